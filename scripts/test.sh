@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+# the C++ suites through CTest, then the JavaScript unit and page tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+BUILD_DIR="${BLANKO_BUILD_DIR:-build}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${BLANKO_CMAKE_ARGS:-}
+cmake --build "$BUILD_DIR"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
+
+# JavaScript tests live beside the pages as *.test.mjs.
+mapfile -t js_tests < <(find ui addin -name '*.test.mjs' -not -path '*/node_modules/*' 2>/dev/null | sort)
+if [ "${#js_tests[@]}" -gt 0 ]; then
+  BLANKO_BUILD_DIR="$BUILD_DIR" node --test "${js_tests[@]}"
+fi
+
+# Benchmarks run in their quick mode so they keep working.
+if [ -x "$BUILD_DIR/bench/blanko-bench" ]; then
+  "$BUILD_DIR/bench/blanko-bench" --quick >/dev/null
+fi
