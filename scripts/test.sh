@@ -17,6 +17,7 @@ if [ "${#js_tests[@]}" -gt 0 ]; then
 fi
 
 # Benchmarks run in their quick mode so they keep working.
-if [ -x "$BUILD_DIR/bench/blanko-bench" ]; then
-  "$BUILD_DIR/bench/blanko-bench" --quick >/dev/null
-fi
+for bench in "$BUILD_DIR"/bench/blanko-*; do
+  [ -x "$bench" ] || continue
+  "$bench" --quick >/dev/null
+done
