@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/case_map.h"
 #include "base/trim.h"
 #include "generation/values/unicode_text.h"
 
@@ -63,7 +64,7 @@ FormulaResult<values::Decimal> parse_value(std::string_view name, std::string_vi
   if (is_date_like(text)) {
     return fail("Поле «" + field + "»: дата «" + raw_text + "» не является числом.");
   }
-  text = values::to_lower(text);
+  text = base::to_lower(text);
   for (std::string_view currency : {"руб.", "руб", "р.", "₽", "rub"}) {
     if (text.size() >= currency.size() &&
         text.compare(text.size() - currency.size(), currency.size(), currency) == 0) {

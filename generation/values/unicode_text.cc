@@ -1,9 +1,10 @@
 #include "generation/values/unicode_text.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+
+#include "base/case_map.h"
 
 namespace values {
 
@@ -41,14 +42,6 @@ bool is_numeric(char32_t c) {
   }
 }
 
-std::string to_lower(std::string_view text) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  std::string out;
-  s.toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
-
 std::string upper_first(std::string_view text) {
   if (text.empty()) return std::string();
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -56,11 +49,8 @@ std::string upper_first(std::string_view text) {
   UChar32 c;
   U8_NEXT(s, end, static_cast<int32_t>(text.size()), c);
   if (c < 0) return std::string(text);
-  icu::UnicodeString first(c);
-  std::string out;
-  first.toUpper(icu::Locale::getRoot()).toUTF8String(out);
-  out.append(text.substr(static_cast<size_t>(end)));
-  return out;
+  const size_t first = static_cast<size_t>(end);
+  return base::to_upper(text.substr(0, first)) + std::string(text.substr(first));
 }
 
 }  // namespace values

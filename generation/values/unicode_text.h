@@ -1,8 +1,8 @@
 // Unicode helpers for the value code: code points of UTF-8 text, character
-// properties and locale-independent case mapping.
+// properties, and upper-casing a text's first character.
 //
 // Invalid UTF-8 bytes decode to U+FFFD, one per bad sequence. Case mapping
-// uses the full Unicode mappings of the root locale, so the result never
+// uses the full language-neutral Unicode mappings, so the result never
 // depends on the process locale. Thread-safe: pure functions.
 #ifndef BLANKO_GENERATION_VALUES_UNICODE_TEXT_H_
 #define BLANKO_GENERATION_VALUES_UNICODE_TEXT_H_
@@ -21,7 +21,6 @@ bool is_alphabetic(char32_t c);   // the Alphabetic property
 bool is_numeric(char32_t c);      // general category Nd, Nl or No
 bool is_uppercase(char32_t c);    // the Uppercase property
 
-std::string to_lower(std::string_view text);
 // `text` with its first character upper-cased (which may give several
 // characters) and the rest unchanged.
 std::string upper_first(std::string_view text);
