@@ -1,5 +1,6 @@
 #include "morphology/dictionary/paradigm.h"
 
+#include "morphology/data/embedded_data.h"
 #include "morphology/dictionary/cursor.h"
 #include "morphology/dictionary/error_text.h"
 
@@ -66,6 +67,10 @@ base::Result<Paradigms, DictionaryError> Paradigms::from_bytes(std::string_view 
   auto paradigms = decode(bytes, tables);
   if (!paradigms.ok()) return base::Err<DictionaryError>{DictionaryError::binary(path, paradigms.error())};
   return std::move(paradigms).value();
+}
+
+base::Result<Paradigms, DictionaryError> Paradigms::embedded(const DictionaryTables& tables) {
+  return from_bytes(embedded_data().paradigms, tables, "<memory>/paradigms.array");
 }
 
 std::optional<std::string_view> form_stem(std::string_view word, std::string_view prefix, std::string_view suffix) {

@@ -56,6 +56,8 @@ class Paradigms {
   // decode(); a failure becomes DictionaryError::BinaryError with `path`.
   static base::Result<Paradigms, DictionaryError> from_bytes(std::string_view bytes, const DictionaryTables& tables,
                                                              const std::filesystem::path& path);
+  // from_bytes over the built-in paradigms.array, "<memory>/paradigms.array".
+  static base::Result<Paradigms, DictionaryError> embedded(const DictionaryTables& tables);
 
   std::size_t size() const { return paradigms_.size(); }
   // REQUIRES: index < size().
