@@ -76,6 +76,8 @@ TEST(DispatcherTest, RefusalTexts) {
        "error: " + lf + "invalid type: floating point `7.0`, expected i64"},
       {"list_fields", R"({"classId":1.5})",
        "error: " + lf + "invalid type: floating point `1.5`, expected i64"},
+      {"list_fields", R"({"classId":-0.000125})",
+       "error: " + lf + "invalid type: floating point `-0.000125`, expected i64"},
       {"list_fields", R"({"classId":1e20})",
        "error: " + lf + "invalid type: floating point `100000000000000000000.0`, expected i64"},
       {"list_fields", R"({"classId":9223372036854775808})",

@@ -6,20 +6,41 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace commands {
 namespace {
 
-// A floating-point number in its shortest exact decimal form, never in
-// exponent notation, with ".0" added to a whole number: 7.0, 1.5, 1e20 as
-// 100000000000000000000.0.
+// A floating-point number in its shortest round-trip digits, written out
+// without exponent (padded with zeros), with ".0" added to a whole number:
+// 7.0, 1.5, 1e20 as 100000000000000000000.0, -2^63 as -9223372036854776000.0.
 std::string float_text(double d) {
-  char buf[512];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-  if (ec != std::errc()) return std::to_string(d);
-  std::string out(buf, end);
-  if (std::isfinite(d) && out.find('.') == std::string::npos) out += ".0";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  if (ec != std::errc() || !std::isfinite(d)) return std::to_string(d);
+  std::string_view sci(buf, end - buf);
+  std::string out;
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  if (exponent >= 0) {
+    size_t whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      out += digits + std::string(whole - digits.size(), '0') + ".0";
+    } else {
+      out += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  } else {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
   return out;
 }
 
@@ -45,7 +66,7 @@ bool needs_escape(UChar32 c, bool first) {
 }
 
 // The text in double quotes with the escapes of a debug rendering.
-std::string quoted(std::string_view s) {
+std::string debug_quoted(std::string_view s) {
   std::string out = "\"";
   int32_t i = 0;
   const int32_t n = static_cast<int32_t>(s.size());
@@ -96,7 +117,7 @@ std::string describe_json(const Json& v) {
     case Json::value_t::number_float:
       return "floating point `" + float_text(v.get<double>()) + "`";
     case Json::value_t::string:
-      return "string " + quoted(v.get_ref<const std::string&>());
+      return "string " + debug_quoted(v.get_ref<const std::string&>());
     case Json::value_t::array:
       return "sequence";
     case Json::value_t::object:
