@@ -34,4 +34,9 @@ TEST(Utf8, AcceptsOnlyWellFormedText) {
   }
 }
 
+TEST(Utf8, ReplacesEachIllFormedByte) {
+  EXPECT_EQ(base::valid_utf8("a\xFF\xD0\x91\xE2\x82z"), "a\xEF\xBF\xBD\xD0\x91\xEF\xBF\xBD\xEF\xBF\xBDz");
+  EXPECT_EQ(base::valid_utf8("Договор"), "Договор");
+}
+
 }  // namespace

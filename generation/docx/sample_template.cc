@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/trim.h"
+#include "base/utf8.h"
 #include "generation/docx/dos_time.h"
 #include "generation/docx/zip_writer.h"
 #include "shell/core/paths.h"
@@ -134,7 +135,7 @@ base::Result<std::string> create_demo_template(const std::optional<std::string>&
           ? std::filesystem::path(paths::normalize_user_path(*path))
           : paths::documents_dir() / "demo_template.docx";
   if (auto st = create_sample_template(target); !st.ok()) return base::Error(st.error());
-  return target.string();
+  return base::valid_utf8(target.string());
 }
 
 }  // namespace demo

@@ -212,9 +212,12 @@ TEST(ZipReader, RefusesDamagedAndHostileArchives) {
 }
 
 TEST(ZipReader, RefusesFilesThatAreNoArchive) {
-  std::string cut_directory = raw_zip({entry("a.xml", 0, kText)});
-  cut_directory.erase(kText.size() + 60, 10);  // inside the central directory
-  const std::string inputs[] = {"", "PK", "plain text, not an archive", cut_directory};
+  const std::string archive = raw_zip({entry("a.xml", 0, kText)});
+  std::string bad_signature = archive;
+  bad_signature[30 + 5 + kText.size()] = 'X';  // the central record's signature
+  std::string cut = archive;
+  cut.erase(10, 40);  // the directory now points past the end
+  const std::string inputs[] = {"", "PK", "plain text, not an archive", bad_signature, cut};
   for (const std::string& in : inputs) {
     SCOPED_TRACE(in.size());
     EXPECT_FALSE(ZipReader::open(in).ok());
@@ -297,7 +300,9 @@ TEST_F(ZipWriterTest, WritesEntriesInOrderWithTheConventionsHeaders) {
     const size_t local = e.local_header_offset;
     EXPECT_EQ(field(bytes, local + 28, 2), 0u);  // no extra in the local header
     pos += 46 + e.name.size();
-    if (i == 1) EXPECT_EQ(reader->read(i, reader->open_entry(i).value()).value(), kText);
+    if (i == 1) {
+      EXPECT_EQ(reader->read(i, reader->open_entry(i).value()).value(), kText);
+    }
   }
   EXPECT_EQ(field(bytes, bytes.size() - 2, 2), 0u);  // no archive comment
 }
