@@ -10,7 +10,7 @@ PACKAGES=(
   # libraries
   libsqlite3-dev sqlite3
   zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
-  libre2-dev libicu-dev nlohmann-json3-dev
+  libre2-dev libicu-dev nlohmann-json3-dev libxml2-dev
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libmagick++-dev libboost-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
