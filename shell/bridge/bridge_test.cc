@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/commands/updates/test_update_server.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,10 +94,42 @@ TEST_F(BridgeTest, AnswersCommandsOfTheRealDispatcher) {
   start();
   EXPECT_EQ(token_.size(), 32u);
   EXPECT_EQ(invoke("ping"), R"({"ok":"pong"})");
+  EXPECT_EQ(invoke("list_fields", {{"classId", "7"}}),
+            R"({"error":"invalid args `classId` for command `list_fields`: )"
+            R"(invalid type: string \"7\", expected i64"})");
   EXPECT_EQ(invoke("nope"), R"({"error":"command nope not found"})");
   EXPECT_EQ(Json::parse(invoke("app_info"))["ok"]["dataDir"], (dir_ / "appdata/Blanko").string());
   EXPECT_EQ(invoke("pick_folder"), R"({"ok":null})");
   EXPECT_EQ(invoke("open_url", {{"url", "ftp://x"}}), R"({"error":"Недопустимая ссылка."})");
+}
+
+TEST_F(BridgeTest, ClassesRoundTripThroughTheDatabaseFile) {
+  start();
+  EXPECT_EQ(invoke("create_class", {{"name", "Договор"}}), R"({"ok":1})");
+  EXPECT_TRUE(fs::exists(dir_ / "appdata" / "Blanko" / "blanko.db"));
+  EXPECT_EQ(invoke("list_classes"),
+            R"({"ok":[{"id":1,"name":"Договор","description":"","templatePath":"",)"
+            R"("filenamePattern":"","addToken":false}]})");
+  // A second bridge on the same data folder reads the same file.
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+  std::fclose(out_);
+  out_ = nullptr;
+  start();
+  EXPECT_EQ(Json::parse(invoke("list_classes"))["ok"][0]["name"], "Договор");
+}
+
+TEST_F(BridgeTest, CheckUpdateAnswersFromItsWorker) {
+  updates::TestUpdateServer service;
+  service.document = {200, R"({"version": "1.1", "url": "https://d/s.7z"})"};
+  start({"--update-service", service.base()});
+  EXPECT_EQ(invoke("check_update", {{"force", false}}),
+            R"({"ok":{"version":"1.1","url":"https://d/s.7z","notes":"","mandatory":false,)"
+            R"("sha256":""}})");
+  EXPECT_TRUE(fs::exists(dir_ / "appdata" / "Blanko" / "update-state.json"));
+  EXPECT_EQ(invoke("check_update"),
+            R"({"error":"invalid args `force` for command `check_update`: )"
+            R"(command check_update missing required key force"})");
 }
 
 TEST_F(BridgeTest, RefusesCallsWithoutTheToken) {
@@ -108,6 +142,10 @@ TEST_F(BridgeTest, RefusesCallsWithoutTheToken) {
     EXPECT_EQ(res->status, 403);
     EXPECT_EQ(res->body.find("pong"), std::string::npos);
   }
+  auto refused = post(R"({"cmd":"initialize_db","args":{}})", "x");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  EXPECT_FALSE(fs::exists(dir_ / "appdata" / "Blanko" / "blanko.db"));
   auto bad = post("[1]", token_);
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->status, 400);

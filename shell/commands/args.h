@@ -43,6 +43,7 @@ class Args {
   std::vector<std::string> texts(std::string_view key) { return required(key, read_texts); }
   std::vector<int64_t> i64s(std::string_view key) { return required(key, read_i64s); }
   ValueMap value_map(std::string_view key) { return required(key, read_value_map); }
+  std::vector<models::FieldInfo> fields(std::string_view key) { return required(key, read_fields); }
 
   std::optional<bool> optional_boolean(std::string_view key) { return optional(key, read_bool); }
   std::optional<std::string> optional_text(std::string_view key) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "shell/core/field_info_reader.h"
+
 namespace commands {
 namespace {
 
@@ -187,6 +189,18 @@ base::Result<ValueMap> read_value_map(const Json& v) {
     auto text = read_text(value);
     if (!text) return base::Error(text.error());
     out.insert_or_assign(key, std::move(text).value());
+  }
+  return out;
+}
+
+base::Result<std::vector<models::FieldInfo>> read_fields(const Json& v) {
+  if (!v.is_array()) return base::Error(invalid_type(v, "a sequence"));
+  std::vector<models::FieldInfo> out;
+  out.reserve(v.size());
+  for (const Json& item : v) {
+    auto field = models::read_field_info(item);
+    if (!field) return base::Error(field.error());
+    out.push_back(std::move(field).value());
   }
   return out;
 }

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
+#include "shell/core/models.h"
 
 namespace commands {
 
@@ -41,6 +42,8 @@ base::Result<std::vector<std::string>> read_texts(const Json& v);
 base::Result<std::vector<int64_t>> read_i64s(const Json& v);
 // An object whose member values are all strings.
 base::Result<ValueMap> read_value_map(const Json& v);
+// An array of field records, each read by models::read_field_info.
+base::Result<std::vector<models::FieldInfo>> read_fields(const Json& v);
 
 }  // namespace commands
 
