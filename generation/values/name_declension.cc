@@ -1,0 +1,105 @@
+#include "generation/values/name_declension.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "generation/values/unicode_text.h"
+
+namespace transformers {
+
+namespace {
+
+using ::morph::MorphAnalyzer;
+using ::morph::Parse;
+
+std::vector<std::string> split_words(std::string_view value) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char32_t c : values::code_points(value)) {
+    if (values::is_white_space(c)) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += values::utf8(c);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// The gender of the best parse of the first word tagged `marker`, when that
+// gender is masculine or feminine.
+std::optional<std::string> gender_of(const std::vector<std::vector<Parse>>& parses,
+                                     std::string_view marker) {
+  for (const std::vector<Parse>& word : parses) {
+    if (word.empty() || !word.front().tag.contains(marker)) continue;
+    std::optional<std::string> gender = word.front().tag.gender();
+    if (gender == "masc" || gender == "femn") return gender;
+  }
+  return std::nullopt;
+}
+
+bool agrees(const Parse& parse, const std::string& gender) {
+  return parse.tag.gender() == gender || parse.tag.contains("ms-f");
+}
+
+}  // namespace
+
+const MorphAnalyzer* morph() {
+  static const std::unique_ptr<MorphAnalyzer> cell = []() -> std::unique_ptr<MorphAnalyzer> {
+    try {
+      auto created = MorphAnalyzer::default_analyzer();
+      if (!created) return nullptr;
+      return std::move(created).value();
+    } catch (...) {
+      return nullptr;
+    }
+  }();
+  return cell.get();
+}
+
+std::string decline_fio(std::string_view value, std::string_view case_code) {
+  return decline_fio(morph(), value, case_code);
+}
+
+std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value,
+                        std::string_view case_code) {
+  if (analyzer == nullptr) return std::string(value);
+  const std::vector<std::string> words = split_words(value);
+  std::vector<std::vector<Parse>> parses;
+  for (const std::string& word : words) {
+    auto found = analyzer->parse(word);
+    parses.push_back(found ? std::move(found).value() : std::vector<Parse>());
+  }
+  std::optional<std::string> gender = gender_of(parses, "Patr");
+  if (!gender) gender = gender_of(parses, "Name");
+
+  const std::vector<std::string> grammemes = {std::string(case_code)};
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string result = words[i];
+    if (!parses[i].empty()) {
+      const Parse* chosen = &parses[i].front();
+      if (gender) {
+        for (const Parse& p : parses[i]) {
+          if (agrees(p, *gender)) {
+            chosen = &p;
+            break;
+          }
+        }
+      }
+      auto form = analyzer->inflect(*chosen, grammemes);
+      if (form && form->has_value()) {
+        result = (*form)->word;
+        std::vector<char32_t> original = values::code_points(words[i]);
+        if (values::is_uppercase(original.front())) result = values::upper_first(result);
+      }
+    }
+    if (!out.empty()) out += ' ';
+    out += result;
+  }
+  return out;
+}
+
+}  // namespace transformers
