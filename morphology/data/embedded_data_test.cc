@@ -33,6 +33,11 @@ TEST(EmbeddedDataTest, TheBuiltInDataSetLoadsFromMemory) {
   ASSERT_TRUE(hedgehog.ok()) << hedgehog.error();
   ASSERT_EQ(hedgehog->size(), 1u);
   EXPECT_EQ(hedgehog->front().spelling, "ёж");
+  auto sky = words->get_with_yo("небо");
+  ASSERT_TRUE(sky.ok()) << sky.error();
+  ASSERT_EQ(sky->size(), 2u);
+  EXPECT_EQ(sky->at(0).spelling, "небо");
+  EXPECT_EQ(sky->at(1).spelling, "нёбо");
 
   auto predictions = SuffixPrediction::from_data(embedded_data().prediction_suffixes,
                                                  tables->metadata.compile_options.paradigm_prefixes.size());
