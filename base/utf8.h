@@ -1,0 +1,21 @@
+// Strict UTF-8 validation.
+//
+// Valid means well-formed UTF-8 as Unicode defines it: no overlong forms, no
+// encoded surrogates (U+D800..U+DFFF), nothing above U+10FFFF, no truncated
+// sequence. Thread-safe: pure functions.
+#ifndef BLANKO_BASE_UTF8_H_
+#define BLANKO_BASE_UTF8_H_
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+bool is_valid_utf8(std::string_view text);
+
+// `text` with every byte that starts no well-formed sequence replaced by U+FFFD.
+std::string valid_utf8(std::string_view text);
+
+}  // namespace base
+
+#endif  // BLANKO_BASE_UTF8_H_

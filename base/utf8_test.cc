@@ -1,0 +1,42 @@
+#include "base/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Utf8, AcceptsOnlyWellFormedText) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"ascii", true},
+      {"Договор № ‹1›", true},
+      {"\xF0\x9F\x98\x80", true},            // U+1F600
+      {"\xF4\x8F\xBF\xBF", true},            // U+10FFFF
+      {std::string("a\0b", 3), true},
+      {"\xC0\xAF", false},                   // overlong "/"
+      {"\xE0\x80\xAF", false},               // overlong, three bytes
+      {"\xED\xA0\x80", false},               // surrogate U+D800
+      {"\xF4\x90\x80\x80", false},           // above U+10FFFF
+      {"\xD0", false},                       // truncated
+      {"\xE2\x82", false},                   // truncated
+      {"\x80", false},                       // lone continuation byte
+      {"\xD0\x41", false},                   // bad continuation byte
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(base::is_valid_utf8(c.text), c.valid);
+  }
+}
+
+TEST(Utf8, ReplacesEachIllFormedByte) {
+  EXPECT_EQ(base::valid_utf8("a\xFF\xD0\x91\xE2\x82z"), "a\xEF\xBF\xBD\xD0\x91\xEF\xBF\xBD\xEF\xBF\xBDz");
+  EXPECT_EQ(base::valid_utf8("Договор"), "Договор");
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Filling the text placeholders of a whole .docx package.
+//
+// render_docx reads the package at `source`, fills every part whose name
+// starts with "word/" and ends with ".xml" and that is valid UTF-8 (see
+// fill_part.h), copies every other entry's content unchanged, and writes the
+// result as a new package: entries in the source's order and under its names,
+// file entries Deflate-compressed at level 6, one UTC modification time.
+// The package is written to a temporary file beside `output` and renamed over
+// it once complete; after a failure the temporary file is removed and nothing
+// is left under the output name. The source is only read.
+//
+// Thread-safe: calls on different files are independent.
+// Errors: a DocxError with one of the module's Russian messages.
+#ifndef BLANKO_GENERATION_DOCX_RENDER_DOCX_H_
+#define BLANKO_GENERATION_DOCX_RENDER_DOCX_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "generation/docx/docx_error.h"
+#include "generation/docx/render_text.h"
+
+namespace docx {
+
+// Returns the warnings of the placeholders without a value, in document order.
+base::Result<std::vector<std::string>, DocxError> render_docx(const std::filesystem::path& source,
+                                                              const std::filesystem::path& output,
+                                                              const ValueMap& context);
+
+}  // namespace docx
+
+#endif  // BLANKO_GENERATION_DOCX_RENDER_DOCX_H_

@@ -1,0 +1,157 @@
+#include "generation/docx/render_docx.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "generation/docx/read_file.h"
+#include "generation/docx/zip_reader.h"
+#include "generation/docx/zip_writer.h"
+
+namespace docx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+  std::string name;
+  std::string content;
+};
+
+class RenderDocxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("blanko-render-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path write_package(const std::vector<Entry>& entries) {
+    const fs::path path = dir_ / "template.docx";
+    auto w = ZipWriter::create(path, DosTime{});
+    EXPECT_TRUE(w.ok());
+    for (const Entry& e : entries) {
+      if (e.name.ends_with("/")) {
+        EXPECT_TRUE(w->add_directory(e.name).ok());
+      } else {
+        EXPECT_TRUE(w->start_file(e.name).ok());
+        EXPECT_TRUE(w->write(e.content).ok());
+      }
+    }
+    EXPECT_TRUE(w->finish().ok());
+    return path;
+  }
+
+  static std::vector<Entry> read_package(const fs::path& path) {
+    const std::string bytes = read_file(path).value();
+    auto reader = ZipReader::open(bytes);
+    EXPECT_TRUE(reader.ok());
+    std::vector<Entry> out;
+    for (size_t i = 0; i < reader->entries().size(); ++i) {
+      EXPECT_EQ(reader->entries()[i].method, reader->entries()[i].is_directory() ? 0 : 8);
+      out.push_back({reader->entries()[i].name,
+                     reader->read(i, reader->open_entry(i).value()).value()});
+    }
+    return out;
+  }
+
+  std::vector<std::string> files_in_dir() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+const std::string kPara = "<w:p><w:r><w:t>{{ n</w:t></w:r><w:r><w:t>ame }}</w:t></w:r></w:p>";
+const std::string kFilled = "<w:p><w:r><w:t>Анна</w:t></w:r><w:r><w:t></w:t></w:r></w:p>";
+
+TEST_F(RenderDocxTest, FillsWordPartsAndCopiesEverythingElse) {
+  const std::string not_utf8 = "<w:p><w:r><w:t>{{ name }}\xFF</w:t></w:r></w:p>";
+  const std::vector<Entry> source = {
+      {"[Content_Types].xml", "<Types>{{ name }}</Types>"},
+      {"word/", ""},
+      {"word/document.xml", "<w:body>" + kPara + "<w:p><w:r><w:t>{{ lost }}</w:t></w:r></w:p></w:body>"},
+      {"word/header1.xml", "<w:hdr>" + kPara + "</w:hdr>"},
+      {"word/settings.xml", "<w:settings w:x=\"{{ name }}\"/>"},
+      {"word/_rels/document.xml.rels", "<Relationships>{{ name }}</Relationships>"},
+      {"word/broken.xml", not_utf8},
+      {"word/Document.XML.bak", "{{ name }}"},
+      {"docProps/core.xml", "<cp>{{ name }}</cp>"},
+      {"customXml/item1.xml", "{{ name }}"},
+      {"word/footer1.xml", "<w:ftr>" + kPara + "<w:p><w:r><w:t>{{ lost }}</w:t></w:r></w:p></w:ftr>"},
+  };
+  const fs::path out = dir_ / "out.docx";
+  auto warnings = render_docx(write_package(source), out, {{"name", "Анна"}});
+  ASSERT_TRUE(warnings.ok()) << warnings.error();
+  EXPECT_EQ(*warnings, (std::vector<std::string>{"Нет значения для поля «lost».",
+                                                 "Нет значения для поля «lost»."}));
+  std::vector<Entry> expected = source;
+  expected[2].content = "<w:body>" + kFilled + "<w:p><w:r><w:t></w:t></w:r></w:p></w:body>";
+  expected[3].content = "<w:hdr>" + kFilled + "</w:hdr>";
+  expected[4].content = "<w:settings w:x=\"Анна\"/>";
+  expected[10].content = "<w:ftr>" + kFilled + "<w:p><w:r><w:t></w:t></w:r></w:p></w:ftr>";
+  const std::vector<Entry> got = read_package(out);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(got[i].name, expected[i].name);
+    EXPECT_EQ(got[i].content, expected[i].content);
+  }
+  EXPECT_EQ(files_in_dir(), (std::vector<std::string>{"out.docx", "template.docx"}));
+}
+
+TEST_F(RenderDocxTest, ReplacesAnExistingOutputAndMayWriteOverItsSource) {
+  const fs::path source = write_package({{"word/document.xml", kPara}});
+  ASSERT_TRUE(render_docx(source, source, {{"name", "Анна"}}).ok());
+  EXPECT_EQ(read_package(source)[0].content, kFilled);
+  EXPECT_EQ(files_in_dir(), std::vector<std::string>{"template.docx"});
+}
+
+TEST_F(RenderDocxTest, FailuresNameTheirStepAndLeaveNoOutput) {
+  const fs::path good = write_package({{"word/document.xml", kPara}});
+  const fs::path not_zip = dir_ / "not_zip.docx";
+  { std::ofstream(not_zip) << "просто текст"; }
+  // An archive whose only entry is encrypted.
+  std::string encrypted = read_file(good).value();
+  encrypted[6] = 1;                                   // local header flags
+  encrypted[encrypted.size() - 22 - 17 - 46 + 8] = 1;  // central header flags
+  const fs::path locked = dir_ / "locked.docx";
+  { std::ofstream(locked, std::ios::binary) << encrypted; }
+
+  struct Case {
+    const char* what;
+    fs::path source, output;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing source", dir_ / "none.docx", dir_ / "out.docx",
+       "Не удалось открыть " + (dir_ / "none.docx").string() + ": No such file or directory"},
+      {"not a ZIP", not_zip, dir_ / "out.docx",
+       "Не удалось прочитать DOCX: файл не является ZIP-архивом (нет конца центрального каталога)"},
+      {"no such output folder", good, dir_ / "nowhere" / "out.docx",
+       "Не удалось создать " + (dir_ / "nowhere" / "out.docx").string() + ": No such file or directory"},
+      {"encrypted entry", locked, dir_ / "out.docx",
+       "Ошибка ZIP: запись «word/document.xml» зашифрована"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = render_docx(c.source, c.output, {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), c.error);
+    EXPECT_FALSE(fs::exists(dir_ / "out.docx"));
+  }
+  EXPECT_EQ(files_in_dir(),
+            (std::vector<std::string>{"locked.docx", "not_zip.docx", "template.docx"}));
+}
+
+}  // namespace
+}  // namespace docx

@@ -1,0 +1,77 @@
+#include "generation/docx/render_text.h"
+
+#include <gtest/gtest.h>
+
+#include "generation/docx/xml_escape.h"
+
+namespace docx {
+namespace {
+
+using Warnings = std::vector<std::string>;
+
+TEST(RenderText, FillsPlaceholdersByTheirTrimmedKey) {
+  const ValueMap context = {
+      {"contract_number", "42"},
+      {"full name", "Иванов"},
+      {"amp", "A & B <c> \"d\" 'e'"},
+      {"loop", "{{ contract_number }}"},
+      {"self", "{{ self }}"},
+      {"empty", ""},
+  };
+  struct Case {
+    const char* in;
+    const char* out;
+    Warnings warnings;
+  };
+  const Case cases[] = {
+      {"№{{contract_number}}", "№42", {}},
+      {"{{ contract_number }}", "42", {}},
+      {"{{  \t contract_number \t }}", "42", {}},
+      {"{{\xC2\xA0" "contract_number\xE2\x80\x83}}", "42", {}},  // NBSP, em space
+      {"{{ Contract_Number }}", "", {"Нет значения для поля «Contract_Number»."}},
+      {"{{ full name }}", "Иванов", {}},
+      {"{{ missing }} и {{ missing }}", " и ",
+       {"Нет значения для поля «missing».", "Нет значения для поля «missing»."}},
+      {"a{{ }}b", "ab", {}},
+      {"a{{}}b {{{{}}}} {contract_number}", "a{{}}b {{{{}}}} {contract_number}", {}},
+      {"{{ amp }}", "A &amp; B &lt;c&gt; &quot;d&quot; &apos;e&apos;", {}},
+      {"{{ loop }}", "{{ contract_number }}", {}},
+      {"{{ self }}", "{{ self }}", {}},
+      {"[{{ empty }}]", "[]", {}},
+      {"{{{ contract_number }}}", "{42}", {}},
+      {"без полей", "без полей", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const RenderedText r = render_text(c.in, context);
+    EXPECT_EQ(r.text, c.out);
+    EXPECT_EQ(r.warnings, c.warnings);
+  }
+}
+
+TEST(RenderText, EmptyContextHoldsNoKey) {
+  const RenderedText r = render_text("{{ a }}{{ }}", {});
+  EXPECT_EQ(r.text, "");
+  EXPECT_EQ(r.warnings, Warnings{"Нет значения для поля «a»."});
+}
+
+TEST(XmlEscape, EscapesMarkupAndDropsWhatXmlForbids) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"&amp;", "&amp;amp;"},
+      {"<a href=\"x\">'", "&lt;a href=&quot;x&quot;&gt;&apos;"},
+      {"строка\nвторая\tтаб\r", "строка\nвторая\tтаб\r"},
+      {std::string("a\0b\x01\x0B\x1F" "c", 7), "abc"},
+      {"x\xEF\xBF\xBEy\xEF\xBF\xBFz\xEF\xBF\xBD", "xyz\xEF\xBF\xBD"},  // U+FFFD stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(xml_escape(c.in), c.out);
+  }
+}
+
+}  // namespace
+}  // namespace docx

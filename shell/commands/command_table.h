@@ -1,0 +1,30 @@
+// The application's command table: one Dispatcher with every command wired
+// to the code that does its work.
+//
+// The services are the platform's (file dialogs, default handler), the
+// update check's settings and the worker that runs it; tests hand in fakes.
+#ifndef BLANKO_SHELL_COMMANDS_COMMAND_TABLE_H_
+#define BLANKO_SHELL_COMMANDS_COMMAND_TABLE_H_
+
+#include "platform/default_handler.h"
+#include "platform/file_dialogs.h"
+#include "shell/commands/dispatcher.h"
+#include "shell/commands/update_command.h"
+#include "shell/commands/updates/update_check.h"
+
+namespace commands {
+
+struct Services {
+  platform::FileDialogs* dialogs = nullptr;
+  platform::DefaultHandler* handler = nullptr;
+  updates::Settings updates = updates::Settings::standard();
+  Spawn spawn = spawn_detached;
+};
+
+// REQUIRES: services.dialogs and services.handler are set and outlive the
+// dispatcher.
+Dispatcher make_dispatcher(const Services& services);
+
+}  // namespace commands
+
+#endif  // BLANKO_SHELL_COMMANDS_COMMAND_TABLE_H_

@@ -1,0 +1,21 @@
+#include "shell/commands/generation_commands.h"
+
+#include "generation/values/context.h"
+#include "shell/commands/dispatcher.h"
+
+namespace commands {
+
+void add_generation_commands(Dispatcher& d) {
+  // The context of the fields exactly as the page sent them, so unsaved
+  // edits of a formula or transform take effect.
+  d.add("compute_context", [](Args& a) -> base::Result<Json> {
+    std::vector<models::FieldInfo> fields = a.fields("fields");
+    ValueMap values = a.value_map("values");
+    if (!a.ok()) return base::Error(a.refusal());
+    auto context = context::build_context(fields, values);
+    if (!context) return base::Error(context.error());
+    return Json(*context);
+  });
+}
+
+}  // namespace commands
