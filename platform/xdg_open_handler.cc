@@ -31,8 +31,14 @@ std::string describe_exit(int status) {
 base::Status XdgOpenHandler::open(const std::string& target) {
   std::vector<char*> argv = {const_cast<char*>(program_.c_str()),
                              const_cast<char*>(target.c_str()), nullptr};
+  // The launcher and whatever it starts get no descriptor of ours beyond the
+  // standard three (a listening socket must not outlive this process).
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     return base::Error("не удалось запустить " + program_ + ": " + std::strerror(rc));
   }

@@ -47,6 +47,20 @@ TEST_F(XdgOpenHandlerTest, PassesTheTargetAsOneArgumentWithoutAShell) {
   EXPECT_EQ(recorded(), target + "\n");
 }
 
+TEST_F(XdgOpenHandlerTest, TheLauncherInheritsNoDescriptorOfOurs) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);  // not close-on-exec
+  const std::string probe = "for n in " + std::to_string(fds[0]) + " " + std::to_string(fds[1]) +
+                            "; do [ -e /proc/$$/fd/$n ] && echo $n; done > " +
+                            (dir_ / "leaked").string() + "\n";
+  XdgOpenHandler handler(launcher(0, probe));
+  ASSERT_TRUE(handler.open("x").ok());
+  close(fds[0]);
+  close(fds[1]);
+  ASSERT_TRUE(fs::exists(dir_ / "leaked"));
+  EXPECT_EQ(fs::file_size(dir_ / "leaked"), 0u);
+}
+
 TEST_F(XdgOpenHandlerTest, ReportsFailures) {
   auto missing = XdgOpenHandler((dir_ / "no-such-launcher").string()).open("x");
   ASSERT_FALSE(missing.ok());

@@ -15,6 +15,8 @@ PACKAGES=(
   libmagick++-dev libboost-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev
+  # runtime: xdg-open hands links, files and folders to the desktop's default handler
+  xdg-utils
   # test tools
   xvfb xauth xdotool x11-utils imagemagick
   libreoffice-writer-nogui poppler-utils libxml2-utils unzip zip

@@ -14,10 +14,21 @@ constexpr char kParagraph[] = "(?s)<w:p\\b[^>]*>.*?</w:p>";
 // The opening tag may not end in "/>": an empty element holds no text.
 constexpr char kTextElement[] = "(?s)(<w:t\\b(?:[^>]*[^>/])?>)(.*?)(</w:t>)";
 
+// Compiled once: the expressions are constant and RE2 matches from any thread.
 std::unique_ptr<re2::RE2> compile(const char* pattern) {
   auto re = base::compile_regex(pattern);
   if (!re.ok()) std::abort();  // a constant expression
   return std::move(re).value();
+}
+
+const re2::RE2& paragraph_regex() {
+  static const std::unique_ptr<re2::RE2> re = compile(kParagraph);
+  return *re;
+}
+
+const re2::RE2& text_element_regex() {
+  static const std::unique_ptr<re2::RE2> re = compile(kTextElement);
+  return *re;
 }
 
 std::string_view view(const re2::StringPiece& p) { return {p.data(), p.size()}; }
@@ -43,24 +54,24 @@ std::vector<TextElement> text_elements(std::string_view span, const re2::RE2& re
 }  // namespace
 
 RenderedText fill_part(std::string_view part, const ValueMap& context) {
-  const auto paragraph = compile(kParagraph);
-  const auto text_element = compile(kTextElement);
+  const re2::RE2& paragraph = paragraph_regex();
+  const re2::RE2& text_element = text_element_regex();
   re2::StringPiece input(part.data(), part.size());
   re2::StringPiece m[1];
-  if (!paragraph->Match(input, 0, part.size(), re2::RE2::UNANCHORED, m, 1)) {
+  if (!paragraph.Match(input, 0, part.size(), re2::RE2::UNANCHORED, m, 1)) {
     return render_text(part, context);
   }
   RenderedText out;
   out.text.reserve(part.size());
   size_t pos = 0;
   while (pos < part.size() &&
-         paragraph->Match(input, pos, part.size(), re2::RE2::UNANCHORED, m, 1)) {
+         paragraph.Match(input, pos, part.size(), re2::RE2::UNANCHORED, m, 1)) {
     const std::string_view span = view(m[0]);
     const size_t start = static_cast<size_t>(span.data() - part.data());
     out.text.append(part.substr(pos, start - pos));
     pos = start + span.size();
 
-    const std::vector<TextElement> elements = text_elements(span, *text_element);
+    const std::vector<TextElement> elements = text_elements(span, text_element);
     std::string joined;
     for (const TextElement& e : elements) joined.append(e.text);
     if (joined.empty()) {

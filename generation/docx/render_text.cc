@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "base/trim.h"
 #include "base/unicode_regex.h"
@@ -12,16 +13,29 @@ namespace docx {
 
 const char* placeholder_pattern() { return "\\{\\{\\s*([^{}]+?)\\s*\\}\\}"; }
 
+namespace {
+
+// Compiled once: the expression is constant and RE2 matches from any thread.
+const re2::RE2& placeholder_regex() {
+  static const std::unique_ptr<re2::RE2> re = [] {
+    auto compiled = base::compile_regex(placeholder_pattern());
+    if (!compiled.ok()) std::abort();  // a constant expression
+    return std::move(compiled).value();
+  }();
+  return *re;
+}
+
+}  // namespace
+
 RenderedText render_text(std::string_view text, const ValueMap& context) {
   RenderedText out;
-  auto re = base::compile_regex(placeholder_pattern());
-  if (!re.ok()) std::abort();  // a constant expression
+  const re2::RE2& re = placeholder_regex();
   out.text.reserve(text.size());
   re2::StringPiece input(text.data(), text.size());
   re2::StringPiece m[2];
   size_t pos = 0;
   while (pos <= text.size() &&
-         (*re)->Match(input, pos, text.size(), re2::RE2::UNANCHORED, m, 2)) {
+         re.Match(input, pos, text.size(), re2::RE2::UNANCHORED, m, 2)) {
     const size_t start = static_cast<size_t>(m[0].data() - text.data());
     out.text.append(text.substr(pos, start - pos));
     const std::string key = base::trim(std::string_view(m[1].data(), m[1].size()));

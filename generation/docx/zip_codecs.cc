@@ -20,8 +20,11 @@ constexpr char kTooShort[] = "распакованные данные короч
 // that fills the extra byte has proved the data longer than declared.
 class BoundedOutput {
  public:
-  explicit BoundedOutput(uint64_t expected) : expected_(expected) {
-    out_.resize(static_cast<size_t>(std::min(expected + 1, kInitialOutput)));
+  // Starts at a size the input plausibly expands to, so honest data needs
+  // few reallocations while a tiny hostile input never earns a large buffer.
+  BoundedOutput(uint64_t expected, size_t input_size) : expected_(expected) {
+    const uint64_t plausible = std::max<uint64_t>(kInitialOutput, uint64_t{input_size} * 16);
+    out_.resize(static_cast<size_t>(std::min(expected + 1, plausible)));
   }
   char* next() { return out_.data() + used_; }
   // Free space for the decoder, at most kMaxChunk; never zero.
@@ -52,7 +55,7 @@ base::Result<std::string> inflate_raw(std::string_view data, uint64_t expected) 
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   size_t in_left = data.size();
-  BoundedOutput out(expected);
+  BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
     const uInt in_chunk = static_cast<uInt>(std::min(in_left, kMaxChunk));
     const uInt room = static_cast<uInt>(out.room());
@@ -78,7 +81,7 @@ base::Result<std::string> bunzip(std::string_view data, uint64_t expected) {
   std::unique_ptr<bz_stream, int (*)(bz_stream*)> guard(&s, BZ2_bzDecompressEnd);
   s.next_in = const_cast<char*>(data.data());
   size_t in_left = data.size();
-  BoundedOutput out(expected);
+  BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
     const unsigned in_chunk = static_cast<unsigned>(std::min(in_left, kMaxChunk));
     const unsigned room = static_cast<unsigned>(out.room());
@@ -106,7 +109,7 @@ base::Result<std::string> unxz(std::string_view data, uint64_t expected) {
   std::unique_ptr<lzma_stream, void (*)(lzma_stream*)> guard(&s, lzma_end);
   s.next_in = reinterpret_cast<const uint8_t*>(data.data());
   s.avail_in = data.size();
-  BoundedOutput out(expected);
+  BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
     const size_t room = out.room();
     s.next_out = reinterpret_cast<uint8_t*>(out.next());
@@ -127,7 +130,7 @@ base::Result<std::string> unzstd(std::string_view data, uint64_t expected) {
                                                               ZSTD_freeDStream);
   if (!ds) return base::Error("не удалось начать распаковку Zstandard");
   ZSTD_inBuffer in{data.data(), data.size(), 0};
-  BoundedOutput out(expected);
+  BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
     ZSTD_outBuffer o{out.next(), out.room(), 0};
     const size_t rc = ZSTD_decompressStream(ds.get(), &o, &in);

@@ -1,5 +1,6 @@
 #include "shell/commands/generation_commands.h"
 
+#include "generation/docx/sample_template.h"
 #include "generation/values/context.h"
 #include "shell/commands/dispatcher.h"
 
@@ -15,6 +16,13 @@ void add_generation_commands(Dispatcher& d) {
     auto context = context::build_context(fields, values);
     if (!context) return base::Error(context.error());
     return Json(*context);
+  });
+  d.add("create_demo_template", [](Args& a) -> base::Result<Json> {
+    std::optional<std::string> path = a.optional_text("path");
+    if (!a.ok()) return base::Error(a.refusal());
+    auto written = demo::create_demo_template(path);
+    if (!written) return base::Error(written.error());
+    return Json(*written);
   });
 }
 

@@ -60,14 +60,11 @@ std::string_view trim_chars(std::string_view s, char c) {
 std::string rejoin(std::string_view s) {
   const bool rooted = !s.empty() && s.front() == '/';
   std::vector<std::string_view> parts;
-  bool first = true;
-  size_t i = 0;
-  while (i <= s.size()) {
+  for (size_t i = 0; i <= s.size();) {
     size_t j = s.find('/', i);
     if (j == std::string_view::npos) j = s.size();
     std::string_view part = s.substr(i, j - i);
-    if (!part.empty() && (part != "." || (first && !rooted && i == 0))) parts.push_back(part);
-    if (!part.empty()) first = false;
+    if (!part.empty() && (part != "." || i == 0)) parts.push_back(part);
     i = j + 1;
   }
   std::string out = rooted ? "/" : "";

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +17,17 @@ namespace paths {
 namespace {
 
 namespace fs = std::filesystem;
+
+// True when `s` is "%Y-%m-%dT%H:%M:%S" followed by one space.
+bool starts_with_stamp(std::string_view s) {
+  const std::string_view shape = "dddd-dd-ddTdd:dd:dd ";
+  if (s.size() < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const bool ok = shape[i] == 'd' ? (s[i] >= '0' && s[i] <= '9') : s[i] == shape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
 
 // Sets or unsets environment variables for one test and restores them after.
 class EnvTest : public ::testing::Test {
@@ -133,12 +143,11 @@ TEST_F(NormalizeTest, ProfileFallsBackToHomeAndTildeIsPlainWithoutEither) {
 }
 
 TEST(RandomTokenTest, LengthAndAlphabet) {
-  const std::regex hex("[0-9a-f]+");
   for (auto [n, want] : std::vector<std::pair<size_t, size_t>>{{0, 1}, {4, 4}, {8, 8}, {16, 16}, {40, 16}}) {
     SCOPED_TRACE(n);
     std::string t = random_token(n);
     EXPECT_EQ(t.size(), want);
-    EXPECT_TRUE(std::regex_match(t, hex)) << t;
+    EXPECT_EQ(t.find_first_not_of("0123456789abcdef"), std::string::npos) << t;
   }
   std::set<std::string> seen;
   for (int i = 0; i < 1000; ++i) seen.insert(random_token(16));
@@ -166,10 +175,12 @@ TEST_F(LogTest, AppendsToAFileInANewDataFolder) {
   std::ifstream in(root / "deep" / "er" / "Blanko" / "app.log");
   std::stringstream s;
   s << in.rdbuf();
-  const std::regex want(
-      "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d Запуск Blanko\n"
-      "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d two\nlines\n");
-  EXPECT_TRUE(std::regex_match(s.str(), want)) << s.str();
+  const std::string text = s.str();
+  const size_t second = text.find('\n') + 1;
+  EXPECT_TRUE(starts_with_stamp(text)) << text;
+  EXPECT_TRUE(starts_with_stamp(std::string_view(text).substr(second))) << text;
+  EXPECT_EQ(text.substr(20, second - 20), "Запуск Blanko\n");
+  EXPECT_EQ(text.substr(second + 20), "two\nlines\n");
 }
 
 TEST_F(LogTest, FailuresAreSwallowed) {

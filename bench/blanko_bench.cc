@@ -1,0 +1,41 @@
+// blanko-bench: speed and memory figures of document generation.
+//
+//   blanko-bench                                  every built-in case
+//   blanko-bench --quick                          every case, a few runs each
+//   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/fill_bench.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: blanko-bench [--quick]\n"
+               "       blanko-bench fill TEMPLATE.docx VALUES.json N\n");
+  return 2;
+}
+
+int report(const base::Status& status) {
+  if (status.ok()) return 0;
+  std::fprintf(stderr, "blanko-bench: %s\n", status.error().c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 1 || (argc == 2 && first == "--quick")) {
+    return report(bench::fill_cases(first == "--quick"));
+  }
+  if (first == "fill" && argc == 5) {
+    char* end = nullptr;
+    const long runs = std::strtol(argv[4], &end, 10);
+    if (*end != '\0' || runs < 1 || runs > 1000000) return usage();
+    return report(bench::fill_command(argv[2], argv[3], static_cast<int>(runs)));
+  }
+  return usage();
+}

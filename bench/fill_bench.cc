@@ -1,0 +1,192 @@
+#include "bench/fill_bench.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <system_error>
+#include <vector>
+
+#include "bench/measure.h"
+#include "generation/docx/render_docx.h"
+#include "generation/docx/sample_template.h"
+#include "generation/docx/zip_writer.h"
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder for one case's files, removed with everything in it.
+class WorkDir {
+ public:
+  explicit WorkDir(const std::string& name)
+      : path_(fs::temp_directory_path() / ("blanko-bench-" + std::to_string(::getpid()) + "-" + name)) {
+    fs::create_directories(path_);
+  }
+  ~WorkDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+docx::ValueMap sample_values() {
+  return {
+      {"contract_number", "Д-2026/17"},
+      {"contract_date", "17.12.2026"},
+      {"date_russian", "17 декабря 2026 г."},
+      {"company", "ООО «Рога и Копыта»"},
+      {"director_title", "генерального директора"},
+      {"director_genitive", "Петровой Анны Сергеевны"},
+      {"inn", "7701234567"},
+      {"kpp", "770101001"},
+      {"ogrn", "1027700132195"},
+      {"legal_address", "г. Москва, ул. Тверская, д. 1"},
+      {"bank", "ПАО Сбербанк"},
+      {"account", "40702810900000000001"},
+      {"corr_account", "30101810400000000225"},
+      {"bik", "044525225"},
+      {"director", "Петрова Анна Сергеевна"},
+      {"sum", "1 200,50"},
+      {"sum_words", "Одна тысяча двести рублей 50 копеек"},
+  };
+}
+
+constexpr int kLargeParagraphs = 2000;
+constexpr int kLargePlaceholders = 500;
+constexpr int kLargeKeys = 100;
+
+std::string run(const std::string& text, bool bold) {
+  return std::string("<w:r>") + (bold ? "<w:rPr><w:b/></w:rPr>" : "") +
+         "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+// Paragraph i: every fourth one holds a placeholder split over three runs.
+std::string large_paragraph(int i) {
+  std::string p = "<w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:jc w:val=\"both\"/></w:pPr>";
+  const std::string key = "field_" + std::to_string((i / 4) % kLargeKeys);
+  if (i % 4 == 0 && i / 4 < kLargePlaceholders) {
+    p += run("Пункт " + std::to_string(i) + ": {{ fi", false) + run("eld_", true) +
+         run(key.substr(6) + " }} и далее обычный текст договора.", false);
+  } else {
+    p += run("Обычный текст пункта " + std::to_string(i) + ", ", false) +
+         run("который не содержит полей и остаётся без изменений.", true);
+  }
+  return p + "</w:p>";
+}
+
+base::Status write_large_template(const fs::path& path) {
+  constexpr char kWordNs[] = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  std::string body;
+  for (int i = 0; i < kLargeParagraphs; ++i) body += large_paragraph(i);
+  const std::string document =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document ") + kWordNs +
+      "><w:body>" + body +
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/>"
+      "<w:footerReference w:type=\"default\" r:id=\"rId2\"/>"
+      "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>";
+  auto header_part = [&](const char* element, const char* text) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:") + element + " " +
+           kWordNs + "><w:p>" + run(text, false) + run("{{ field_1 }}", true) + "</w:p></w:" + element + ">";
+  };
+  std::string picture(200 << 10, '\0');  // incompressible bytes, like a photo
+  std::mt19937 random(7);
+  for (char& c : picture) c = static_cast<char>(random());
+  const std::pair<std::string, std::string> entries[] = {
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+       "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+       "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+       "<Override PartName=\"/word/header1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
+       "<Override PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"
+       "</Types>"},
+      {"_rels/.rels",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+       "</Relationships>"},
+      {"word/document.xml", document},
+      {"word/_rels/document.xml.rels",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header1.xml\"/>"
+       "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer1.xml\"/>"
+       "</Relationships>"},
+      {"word/header1.xml", header_part("hdr", "Договор № ")},
+      {"word/footer1.xml", header_part("ftr", "Страница договора ")},
+      {"word/media/image1.png", picture},
+  };
+  auto writer = docx::ZipWriter::create(path, docx::dos_time_now());
+  if (!writer.ok()) return base::Error(writer.error());
+  for (const auto& [name, content] : entries) {
+    if (auto st = writer->start_file(name); !st.ok()) return st;
+    if (auto st = writer->write(content); !st.ok()) return st;
+  }
+  return writer->finish();
+}
+
+docx::ValueMap large_values() {
+  docx::ValueMap values;
+  for (int i = 0; i < kLargeKeys; ++i) values["field_" + std::to_string(i)] = "значение № " + std::to_string(i);
+  return values;
+}
+
+}  // namespace
+
+base::Status fill(const std::string& label, const fs::path& template_path, const docx::ValueMap& values,
+                  int runs) {
+  WorkDir work("fill");
+  std::vector<double> ms;
+  size_t warnings = 0;
+  reset_peak_memory();
+  for (int i = 0; i < runs; ++i) {
+    const fs::path out = work.path() / ("out" + std::to_string(i) + ".docx");
+    const auto start = std::chrono::steady_clock::now();
+    auto result = docx::render_docx(template_path, out, values);
+    const auto end = std::chrono::steady_clock::now();
+    if (!result.ok()) return base::Error(result.error().display());
+    warnings = result->size();
+    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    fs::remove(out);
+  }
+  std::printf("fill %-28s %4d runs  median %8.3f ms/doc  peak memory %7.1f MiB  warnings %zu\n",
+              label.c_str(), runs, median(ms), static_cast<double>(peak_memory_kib()) / 1024, warnings);
+  return {};
+}
+
+base::Status fill_command(const fs::path& template_path, const fs::path& values_path, int runs) {
+  std::ifstream in(values_path);
+  if (!in) return base::Error("cannot open " + values_path.string());
+  const auto json = nlohmann::json::parse(in, nullptr, false);
+  if (!json.is_object()) return base::Error(values_path.string() + " is not a JSON object");
+  docx::ValueMap values;
+  for (const auto& [key, value] : json.items()) {
+    values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  }
+  return fill(template_path.filename().string(), template_path, values, runs);
+}
+
+base::Status fill_cases(bool quick) {
+  WorkDir work("templates");
+  const fs::path sample = work.path() / "sample.docx";
+  if (auto st = demo::create_sample_template(sample); !st.ok()) return st;
+  if (auto st = fill("sample template (17 values)", sample, sample_values(), quick ? 3 : 500); !st.ok()) {
+    return st;
+  }
+  const fs::path large = work.path() / "large.docx";
+  if (auto st = write_large_template(large); !st.ok()) return st;
+  return fill("large template (2000 paras)", large, large_values(), quick ? 2 : 50);
+}
+
+}  // namespace bench

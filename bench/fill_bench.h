@@ -1,0 +1,33 @@
+// The filling benchmark: a template filled N times in one process, each time
+// from the template file's bytes to a new output file, reporting the median
+// milliseconds per document and the peak memory.
+//
+// Not thread-safe. Errors: a text for the command line.
+#ifndef BLANKO_BENCH_FILL_BENCH_H_
+#define BLANKO_BENCH_FILL_BENCH_H_
+
+#include <filesystem>
+#include <string>
+
+#include "base/result.h"
+#include "generation/docx/render_text.h"
+
+namespace bench {
+
+// Fills `template_path` `runs` times and prints one line of figures.
+base::Status fill(const std::string& label, const std::filesystem::path& template_path,
+                  const docx::ValueMap& values, int runs);
+
+// `blanko-bench fill TEMPLATE.docx VALUES.json N`: VALUES.json is an object
+// of field keys to values.
+base::Status fill_command(const std::filesystem::path& template_path,
+                          const std::filesystem::path& values_path, int runs);
+
+// The built-in cases: the sample template with its seventeen values, and a
+// large generated template (2,000 paragraphs, 500 placeholders split over
+// runs, headers and footers).
+base::Status fill_cases(bool quick);
+
+}  // namespace bench
+
+#endif  // BLANKO_BENCH_FILL_BENCH_H_
