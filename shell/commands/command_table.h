@@ -3,6 +3,11 @@
 //
 // The services are the platform's (file dialogs, default handler), the
 // update check's settings and the worker that runs it; tests hand in fakes.
+// The application passes platform::GtkFileDialogs and
+// platform::system_default_handler(); the window hands each page call to
+// Dispatcher::handle on its own thread. The reply of `check_update` comes
+// from the worker's thread, so the window takes it back to its own loop
+// before answering the page.
 #ifndef BLANKO_SHELL_COMMANDS_COMMAND_TABLE_H_
 #define BLANKO_SHELL_COMMANDS_COMMAND_TABLE_H_
 
