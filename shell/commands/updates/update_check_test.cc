@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "shell/commands/updates/test_update_server.h"
 
@@ -212,6 +214,25 @@ TEST_F(UpdateCheckTest, UnwritableStateIsIgnored) {
   settings_.data_dir = [blocked] { return blocked / "Blanko"; };
   server_.document = {200, R"({"version": "1.0.1"})"};
   EXPECT_EQ(check()->version, "1.0.1");
+}
+
+TEST_F(UpdateCheckTest, OverlappingChecksLeaveAWholeStateFile) {
+  // A long state, so that unguarded writers through the one temporary name
+  // would interleave.
+  nlohmann::ordered_json state = {{"history", std::vector<std::string>(20000, "1.0.0.7")}};
+  write_state(state.dump());
+  server_.document = {200, R"({"version": "1.0.1"})"};
+  std::vector<std::thread> checks;
+  for (int i = 0; i < 8; ++i) {
+    checks.emplace_back([this] {
+      for (int j = 0; j < 20; ++j) EXPECT_EQ(check(true)->version, "1.0.1");
+    });
+  }
+  for (std::thread& t : checks) t.join();
+  auto saved = nlohmann::ordered_json::parse(read_state(), nullptr, false);
+  ASSERT_TRUE(saved.is_object()) << read_state().size();
+  EXPECT_EQ(saved["history"].size(), 20000u);
+  EXPECT_EQ(saved["latest"]["version"], "1.0.1");
 }
 
 TEST_F(UpdateCheckTest, StalledServerIsGivenUp) {
