@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "morphology/data/embedded_data.h"
 #include "morphology/dictionary/metadata_decoder.h"
 
 namespace morph {
@@ -115,5 +116,7 @@ base::Result<DictionaryTables, DictionaryError> DictionaryTables::load_from(cons
 base::Result<DictionaryTables, DictionaryError> DictionaryTables::from_data(const DictionaryData& data) {
   return load_from(Source::memory(data));
 }
+
+base::Result<DictionaryTables, DictionaryError> DictionaryTables::embedded() { return from_data(embedded_data()); }
 
 }  // namespace morph

@@ -36,6 +36,8 @@ struct DictionaryTables {
   static base::Result<DictionaryTables, DictionaryError> load_from(const Source& source);
   // load_from over a memory source of `data`.
   static base::Result<DictionaryTables, DictionaryError> from_data(const DictionaryData& data);
+  // from_data over the built-in data set.
+  static base::Result<DictionaryTables, DictionaryError> embedded();
 };
 
 }  // namespace morph
