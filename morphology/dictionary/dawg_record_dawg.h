@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "morphology/dictionary/dawg_file.h"
+#include "morphology/dictionary/file.h"
 #include "morphology/dictionary/dawg_records.h"
 #include "morphology/dictionary/dawg_storage.h"
 #include "morphology/dictionary/dictionary_error.h"
@@ -29,7 +29,7 @@ class RecordDawg {
   }
 
   static base::Result<RecordDawg, DictionaryError> load(const std::filesystem::path& path) {
-    auto bytes = read_table_file(path);
+    auto bytes = file::read(path);
     if (!bytes.ok()) return base::Err{bytes.error()};
     return from_bytes(*bytes, path);
   }
