@@ -153,7 +153,7 @@ FormulaResult<std::string> evaluate(std::string_view text, const Resolver& resol
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
   }
-  if (out == "-0") out = "0";
+  if (out == "-0") out.erase(0, 1);
   return out;
 }
 

@@ -34,6 +34,9 @@ class TestUpdateServer {
                 });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() is ignored by a server that has not started listening yet, so a
+    // test that makes no request would hang in the destructor without this.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   ~TestUpdateServer() {
