@@ -17,10 +17,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace re2 {
-class RE2;
-}
-
 namespace docx {
 
 // Field key to text value.
