@@ -26,23 +26,30 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-const std::filesystem::path kData = std::filesystem::path(BLANKO_SOURCE_DIR) / "morphology" / "data";
+// The lexicon in the repository, whose content the tests know.
+const std::filesystem::path kData = BLANKO_TEST_DATA;
+
+Lexicon read_lexicon(const std::filesystem::path& path) {
+  auto read = read_lexicon_file(path.string());
+  if (!read.ok()) ADD_FAILURE() << read.error();
+  return read.ok() ? *read : Lexicon{};
+}
 
 const Lexicon& test_lexicon() {
-  static const Lexicon lexicon = [] {
-    auto read = read_lexicon_file((kData / "lexicon.xml").string());
-    if (!read.ok()) ADD_FAILURE() << read.error();
-    return read.ok() ? *read : Lexicon{};
-  }();
+  static const Lexicon lexicon = read_lexicon(kData / "lexicon.xml");
   return lexicon;
 }
 
-DictionaryFiles compile_test_lexicon(bool with_frequencies = true) {
+DictionaryFiles compile(const Lexicon& lexicon, const std::filesystem::path& frequencies) {
   std::optional<std::string> tsv;
-  if (with_frequencies) tsv = read_file(kData / "frequencies.tsv");
-  auto files = compile_dictionary(test_lexicon(), tsv, "frequencies.tsv");
+  if (!frequencies.empty()) tsv = read_file(frequencies);
+  auto files = compile_dictionary(lexicon, tsv, frequencies.string());
   if (!files.ok()) ADD_FAILURE() << files.error();
   return files.ok() ? *files : DictionaryFiles{};
+}
+
+DictionaryFiles compile_test_lexicon(bool with_frequencies = true) {
+  return compile(test_lexicon(), with_frequencies ? kData / "frequencies.tsv" : std::filesystem::path());
 }
 
 morph::DictionaryData data_of(const DictionaryFiles& f) {
@@ -169,8 +176,10 @@ TEST(DictionaryFilesTest, SplitsStemsPrefixesAndChangingStems) {
 }
 
 TEST(DictionaryFilesTest, CompilingTwiceGivesTheBytesTheBuildEmbedded) {
-  const DictionaryFiles first = compile_test_lexicon();
-  const DictionaryFiles second = compile_test_lexicon();
+  // The build's own run of blanko-dictc, on the lexicon it was pointed at.
+  const Lexicon lexicon = read_lexicon(BLANKO_LEXICON);
+  const DictionaryFiles first = compile(lexicon, BLANKO_FREQUENCIES);
+  const DictionaryFiles second = compile(lexicon, BLANKO_FREQUENCIES);
   EXPECT_EQ(first, second);
 
   const morph::DictionaryData& embedded = morph::embedded_data();
