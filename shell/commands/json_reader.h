@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
+#include "shell/core/json_describe.h"
 #include "shell/core/models.h"
 
 namespace commands {
@@ -29,11 +30,9 @@ namespace commands {
 using Json = nlohmann::ordered_json;
 using ValueMap = std::unordered_map<std::string, std::string>;
 
-// How a refusal text names the JSON value `v`.
-std::string describe_json(const Json& v);
-
-// "invalid type: {describe_json(v)}, expected {wanted}".
-std::string invalid_type(const Json& v, std::string_view wanted);
+// How a refusal text names a JSON value, and the wrong-kind text.
+using models::describe_json;
+using models::invalid_type;
 
 base::Result<int64_t> read_i64(const Json& v);
 base::Result<bool> read_bool(const Json& v);

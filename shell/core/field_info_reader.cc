@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "shell/core/json_describe.h"
 
 namespace models {
 namespace {
@@ -17,49 +18,8 @@ constexpr std::array<std::string_view, 10> kKeys = {
     "id", "key", "label", "fieldType", "defaultValue",
     "required", "sourceKey", "transform", "formula", "options"};
 
-// A text in double quotes with the escapes of a debug rendering.
-std::string quoted(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[12];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-// How a JSON value is named in a type-mismatch text.
-std::string describe(const ordered_json& v) {
-  switch (v.type()) {
-    case ordered_json::value_t::null: return "null";
-    case ordered_json::value_t::boolean: return v.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case ordered_json::value_t::number_integer:
-    case ordered_json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-    case ordered_json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case ordered_json::value_t::string: return "string " + quoted(v.get<std::string>());
-    case ordered_json::value_t::array: return "sequence";
-    case ordered_json::value_t::object: return "map";
-    case ordered_json::value_t::binary: return "byte array";
-    case ordered_json::value_t::discarded: return "discarded value";
-  }
-  return "value";
-}
-
 base::Err<std::string> mismatch(const ordered_json& v, std::string_view wanted) {
-  return base::Error("invalid type: " + describe(v) + ", expected " + std::string(wanted));
+  return base::Error(invalid_type(v, wanted));
 }
 
 base::Result<std::string> read_text(const ordered_json& v) {

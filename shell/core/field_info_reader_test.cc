@@ -42,6 +42,8 @@ TEST(FieldInfoReaderTest, Refusals) {
        R"(invalid type: string "true", expected a boolean)"},
       {"key null", R"({"key":null})", "invalid type: null, expected a string"},
       {"id fraction", R"({"id":1.5})", "invalid type: floating point `1.5`, expected i64"},
+      {"id beyond every integer", R"({"id":1e20})",
+       "invalid type: floating point `100000000000000000000.0`, expected i64"},
       {"id out of range", R"({"id":9223372036854775808})",
        "invalid type: integer `9223372036854775808`, expected i64"},
       {"options not a list", R"({"options":"a"})",
@@ -51,6 +53,8 @@ TEST(FieldInfoReaderTest, Refusals) {
       {"label a map", R"({"label":{}})", "invalid type: map, expected a string"},
       {"escaped text", R"({"formula":7,"required":"a\"b\n"})",
        R"(invalid type: string "a\"b\n", expected a boolean)"},
+      {"invisible character", R"({"required":"a\u200b"})",
+       R"(invalid type: string "a\u{200b}", expected a boolean)"},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.name);
