@@ -224,6 +224,18 @@ TEST(ZipReader, RefusesFilesThatAreNoArchive) {
   }
 }
 
+// Many entries may share one small compressed stream, each inflating to the
+// entry limit: the sum of the declared sizes is bounded as well.
+TEST(ZipReader, BoundsTheSizeOfAllEntriesTogether) {
+  RawEntry big = entry("big.bin", 8, deflate("a"));
+  big.size = kMaxEntrySize;
+  constexpr size_t kFits = kMaxArchiveSize / kMaxEntrySize;
+  EXPECT_TRUE(ZipReader::open(raw_zip(std::vector<RawEntry>(kFits, big))).ok());
+  auto reader = ZipReader::open(raw_zip(std::vector<RawEntry>(kFits + 1, big)));
+  ASSERT_FALSE(reader.ok());
+  EXPECT_NE(reader.error().find("слишком велики"), std::string::npos) << reader.error();
+}
+
 TEST(DosTime, ConvertsUtcAndFallsBackOutsideItsRange) {
   using namespace std::chrono;
   struct Case {
