@@ -287,12 +287,15 @@ TEST_F(ZipWriterTest, WritesEntriesInOrderWithTheConventionsHeaders) {
   ASSERT_TRUE(writer->write(kText).ok());
   ASSERT_TRUE(writer->start_file("media/пустой").ok());
   ASSERT_TRUE(writer->write("").ok());
+  ASSERT_TRUE(writer->start_file("media/\x8F\xE3\xE1\xE2\xAE\xA9").ok());  // CP866, not UTF-8
+  ASSERT_TRUE(writer->write("").ok());
   ASSERT_TRUE(writer->finish().ok());
 
   const std::string bytes = read_file(dir_ / "out.zip").value();
   auto reader = ZipReader::open(bytes);
   ASSERT_TRUE(reader.ok()) << reader.error();
-  const std::vector<std::string> names = {"word/", "word/document.xml", "media/пустой"};
+  const std::vector<std::string> names = {"word/", "word/document.xml", "media/пустой",
+                                          "media/\x8F\xE3\xE1\xE2\xAE\xA9"};
   ASSERT_EQ(reader->entries().size(), names.size());
   // Walk the central directory: every record has the same time, no extra
   // field, no comment, no permissions; files are Deflate, the directory stored.
@@ -304,6 +307,7 @@ TEST_F(ZipWriterTest, WritesEntriesInOrderWithTheConventionsHeaders) {
     EXPECT_EQ(e.name, names[i]);
     EXPECT_EQ(e.method, i == 0 ? 0 : 8);
     EXPECT_EQ(field(bytes, pos + 8, 2), i == 2 ? 0x0800u : 0u);  // UTF-8 flag
+    EXPECT_EQ(field(bytes, e.local_header_offset + 6, 2), i == 2 ? 0x0800u : 0u);
     EXPECT_EQ(field(bytes, pos + 12, 2), time.time);
     EXPECT_EQ(field(bytes, pos + 14, 2), time.date);
     EXPECT_EQ(field(bytes, pos + 30, 2), 0u);  // extra
