@@ -137,16 +137,28 @@ const std::string kText = [] {
   return t;
 }();
 
-RawEntry entry(std::string name, uint16_t method, std::string data) {
-  return {std::move(name), method, std::move(data), crc_of(kText), kText.size()};
+// Compresses so well that every decoder outgrows its first output buffer.
+const std::string kLongText = [] {
+  std::string t;
+  for (int i = 0; i < 64; ++i) t += kText;
+  return t;
+}();
+
+RawEntry entry(std::string name, uint16_t method, std::string data,
+               const std::string& text = kText) {
+  return {std::move(name), method, std::move(data), crc_of(text), text.size()};
 }
 
 TEST(ZipReader, ReadsEveryMethodAndZip64) {
-  const std::vector<RawEntry> entries = {
-      entry("stored.xml", 0, kText),    entry("deflate.xml", 8, deflate(kText)),
-      entry("bzip2.xml", 12, bzip2(kText)), entry("xz.xml", 95, xz(kText)),
-      entry("zstd.xml", 93, zstd(kText)),
-  };
+  std::vector<RawEntry> entries;
+  for (const std::string* text : {&kText, &kLongText}) {
+    const std::string size = text == &kText ? "" : "long ";
+    entries.push_back(entry(size + "stored.xml", 0, *text, *text));
+    entries.push_back(entry(size + "deflate.xml", 8, deflate(*text), *text));
+    entries.push_back(entry(size + "bzip2.xml", 12, bzip2(*text), *text));
+    entries.push_back(entry(size + "xz.xml", 95, xz(*text), *text));
+    entries.push_back(entry(size + "zstd.xml", 93, zstd(*text), *text));
+  }
   for (bool zip64 : {false, true}) {
     SCOPED_TRACE(zip64 ? "zip64" : "classic");
     const std::string archive = raw_zip(entries, zip64);
@@ -160,7 +172,7 @@ TEST(ZipReader, ReadsEveryMethodAndZip64) {
       ASSERT_TRUE(data.ok()) << data.error();
       auto content = reader->read(i, *data);
       ASSERT_TRUE(content.ok()) << content.error();
-      EXPECT_EQ(*content, kText);
+      EXPECT_TRUE(*content == (i < 5 ? kText : kLongText));
     }
   }
 }
