@@ -26,13 +26,18 @@ class BoundedOutput {
     const uint64_t plausible = std::max<uint64_t>(kInitialOutput, uint64_t{input_size} * 16);
     out_.resize(static_cast<size_t>(std::min(expected + 1, plausible)));
   }
-  char* next() { return out_.data() + used_; }
-  // Free space for the decoder, at most kMaxChunk; never zero.
-  size_t room() {
+  // Free space for the decoder: never empty, at most kMaxChunk bytes. The
+  // buffer may move when it grows, so the start and the size are handed out
+  // together and are valid until the next call.
+  struct Space {
+    char* data;
+    size_t size;
+  };
+  Space space() {
     if (used_ == out_.size()) {
       out_.resize(static_cast<size_t>(std::min<uint64_t>(expected_ + 1, out_.size() * 2)));
     }
-    return std::min(out_.size() - used_, kMaxChunk);
+    return {out_.data() + used_, std::min(out_.size() - used_, kMaxChunk)};
   }
   void advance(size_t n) { used_ += n; }
   bool overflowed() const { return used_ > expected_; }
@@ -58,9 +63,10 @@ base::Result<std::string> inflate_raw(std::string_view data, uint64_t expected) 
   BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
     const uInt in_chunk = static_cast<uInt>(std::min(in_left, kMaxChunk));
-    const uInt room = static_cast<uInt>(out.room());
+    const BoundedOutput::Space space = out.space();
+    const uInt room = static_cast<uInt>(space.size);
     z.avail_in = in_chunk;
-    z.next_out = reinterpret_cast<Bytef*>(out.next());
+    z.next_out = reinterpret_cast<Bytef*>(space.data);
     z.avail_out = room;
     const int rc = inflate(&z, Z_NO_FLUSH);
     in_left -= in_chunk - z.avail_in;
@@ -84,9 +90,10 @@ base::Result<std::string> bunzip(std::string_view data, uint64_t expected) {
   BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
     const unsigned in_chunk = static_cast<unsigned>(std::min(in_left, kMaxChunk));
-    const unsigned room = static_cast<unsigned>(out.room());
+    const BoundedOutput::Space space = out.space();
+    const unsigned room = static_cast<unsigned>(space.size);
     s.avail_in = in_chunk;
-    s.next_out = out.next();
+    s.next_out = space.data;
     s.avail_out = room;
     const int rc = BZ2_bzDecompress(&s);
     const size_t consumed = in_chunk - s.avail_in;
@@ -111,8 +118,9 @@ base::Result<std::string> unxz(std::string_view data, uint64_t expected) {
   s.avail_in = data.size();
   BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
-    const size_t room = out.room();
-    s.next_out = reinterpret_cast<uint8_t*>(out.next());
+    const BoundedOutput::Space space = out.space();
+    const size_t room = space.size;
+    s.next_out = reinterpret_cast<uint8_t*>(space.data);
     s.avail_out = room;
     const lzma_ret rc = lzma_code(&s, LZMA_FINISH);
     out.advance(room - s.avail_out);
@@ -132,7 +140,8 @@ base::Result<std::string> unzstd(std::string_view data, uint64_t expected) {
   ZSTD_inBuffer in{data.data(), data.size(), 0};
   BoundedOutput out(expected, data.size());
   while (!out.overflowed()) {
-    ZSTD_outBuffer o{out.next(), out.room(), 0};
+    const BoundedOutput::Space space = out.space();
+    ZSTD_outBuffer o{space.data, space.size, 0};
     const size_t rc = ZSTD_decompressStream(ds.get(), &o, &in);
     out.advance(o.pos);
     if (ZSTD_isError(rc)) {

@@ -152,6 +152,7 @@ base::Result<ZipReader> ZipReader::open(std::string_view a) {
   Cursor c(a.substr(static_cast<size_t>(dir->offset), static_cast<size_t>(dir->size)));
   std::vector<ZipEntry> entries;
   entries.reserve(static_cast<size_t>(dir->count));
+  uint64_t total = 0;
   for (uint64_t i = 0; i < dir->count; ++i) {
     if (!c.has(kCentralSize) || c.u32() != kCentralHeader) {
       return base::Error("повреждён центральный каталог (запись " + std::to_string(i + 1) + ")");
@@ -177,6 +178,12 @@ base::Result<ZipReader> ZipReader::open(std::string_view a) {
       return base::Error(st.error() + " «" + e.name + "»");
     }
     c.skip(comment_len);
+    // Each size is checked alone first, so the sum cannot wrap around.
+    if (e.uncompressed_size > kMaxArchiveSize || total + e.uncompressed_size > kMaxArchiveSize) {
+      return base::Error("распакованные записи архива слишком велики (допустимо не более " +
+                         std::to_string(kMaxArchiveSize) + " байт в сумме)");
+    }
+    total += e.uncompressed_size;
     entries.push_back(std::move(e));
   }
   return ZipReader(a, std::move(entries));

@@ -25,6 +25,9 @@ namespace docx {
 // Largest uncompressed entry the reader decodes.
 inline constexpr uint64_t kMaxEntrySize = uint64_t{256} << 20;
 
+// Largest sum of the uncompressed sizes of all entries of an archive.
+inline constexpr uint64_t kMaxArchiveSize = uint64_t{2} << 30;
+
 struct ZipEntry {
   std::string name;  // as stored, no conversion
   uint16_t flags = 0;
@@ -40,7 +43,8 @@ struct ZipEntry {
 
 class ZipReader {
  public:
-  // Reads the central directory of `archive`.
+  // Reads the central directory of `archive`; refuses an archive whose
+  // entries declare more than kMaxArchiveSize bytes in all.
   static base::Result<ZipReader> open(std::string_view archive);
 
   const std::vector<ZipEntry>& entries() const { return entries_; }

@@ -137,16 +137,28 @@ const std::string kText = [] {
   return t;
 }();
 
-RawEntry entry(std::string name, uint16_t method, std::string data) {
-  return {std::move(name), method, std::move(data), crc_of(kText), kText.size()};
+// Compresses so well that every decoder outgrows its first output buffer.
+const std::string kLongText = [] {
+  std::string t;
+  for (int i = 0; i < 64; ++i) t += kText;
+  return t;
+}();
+
+RawEntry entry(std::string name, uint16_t method, std::string data,
+               const std::string& text = kText) {
+  return {std::move(name), method, std::move(data), crc_of(text), text.size()};
 }
 
 TEST(ZipReader, ReadsEveryMethodAndZip64) {
-  const std::vector<RawEntry> entries = {
-      entry("stored.xml", 0, kText),    entry("deflate.xml", 8, deflate(kText)),
-      entry("bzip2.xml", 12, bzip2(kText)), entry("xz.xml", 95, xz(kText)),
-      entry("zstd.xml", 93, zstd(kText)),
-  };
+  std::vector<RawEntry> entries;
+  for (const std::string* text : {&kText, &kLongText}) {
+    const std::string size = text == &kText ? "" : "long ";
+    entries.push_back(entry(size + "stored.xml", 0, *text, *text));
+    entries.push_back(entry(size + "deflate.xml", 8, deflate(*text), *text));
+    entries.push_back(entry(size + "bzip2.xml", 12, bzip2(*text), *text));
+    entries.push_back(entry(size + "xz.xml", 95, xz(*text), *text));
+    entries.push_back(entry(size + "zstd.xml", 93, zstd(*text), *text));
+  }
   for (bool zip64 : {false, true}) {
     SCOPED_TRACE(zip64 ? "zip64" : "classic");
     const std::string archive = raw_zip(entries, zip64);
@@ -160,7 +172,7 @@ TEST(ZipReader, ReadsEveryMethodAndZip64) {
       ASSERT_TRUE(data.ok()) << data.error();
       auto content = reader->read(i, *data);
       ASSERT_TRUE(content.ok()) << content.error();
-      EXPECT_EQ(*content, kText);
+      EXPECT_TRUE(*content == (i < 5 ? kText : kLongText));
     }
   }
 }
@@ -224,6 +236,18 @@ TEST(ZipReader, RefusesFilesThatAreNoArchive) {
   }
 }
 
+// Many entries may share one small compressed stream, each inflating to the
+// entry limit: the sum of the declared sizes is bounded as well.
+TEST(ZipReader, BoundsTheSizeOfAllEntriesTogether) {
+  RawEntry big = entry("big.bin", 8, deflate("a"));
+  big.size = kMaxEntrySize;
+  constexpr size_t kFits = kMaxArchiveSize / kMaxEntrySize;
+  EXPECT_TRUE(ZipReader::open(raw_zip(std::vector<RawEntry>(kFits, big))).ok());
+  auto reader = ZipReader::open(raw_zip(std::vector<RawEntry>(kFits + 1, big)));
+  ASSERT_FALSE(reader.ok());
+  EXPECT_NE(reader.error().find("слишком велики"), std::string::npos) << reader.error();
+}
+
 TEST(DosTime, ConvertsUtcAndFallsBackOutsideItsRange) {
   using namespace std::chrono;
   struct Case {
@@ -275,12 +299,15 @@ TEST_F(ZipWriterTest, WritesEntriesInOrderWithTheConventionsHeaders) {
   ASSERT_TRUE(writer->write(kText).ok());
   ASSERT_TRUE(writer->start_file("media/пустой").ok());
   ASSERT_TRUE(writer->write("").ok());
+  ASSERT_TRUE(writer->start_file("media/\x8F\xE3\xE1\xE2\xAE\xA9").ok());  // CP866, not UTF-8
+  ASSERT_TRUE(writer->write("").ok());
   ASSERT_TRUE(writer->finish().ok());
 
   const std::string bytes = read_file(dir_ / "out.zip").value();
   auto reader = ZipReader::open(bytes);
   ASSERT_TRUE(reader.ok()) << reader.error();
-  const std::vector<std::string> names = {"word/", "word/document.xml", "media/пустой"};
+  const std::vector<std::string> names = {"word/", "word/document.xml", "media/пустой",
+                                          "media/\x8F\xE3\xE1\xE2\xAE\xA9"};
   ASSERT_EQ(reader->entries().size(), names.size());
   // Walk the central directory: every record has the same time, no extra
   // field, no comment, no permissions; files are Deflate, the directory stored.
@@ -292,6 +319,7 @@ TEST_F(ZipWriterTest, WritesEntriesInOrderWithTheConventionsHeaders) {
     EXPECT_EQ(e.name, names[i]);
     EXPECT_EQ(e.method, i == 0 ? 0 : 8);
     EXPECT_EQ(field(bytes, pos + 8, 2), i == 2 ? 0x0800u : 0u);  // UTF-8 flag
+    EXPECT_EQ(field(bytes, e.local_header_offset + 6, 2), i == 2 ? 0x0800u : 0u);
     EXPECT_EQ(field(bytes, pos + 12, 2), time.time);
     EXPECT_EQ(field(bytes, pos + 14, 2), time.date);
     EXPECT_EQ(field(bytes, pos + 30, 2), 0u);  // extra

@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "generation/docx/zip_codecs.h"
 
 namespace docx {
@@ -29,11 +31,11 @@ void put64(std::string& out, uint64_t v) {
   put32(out, v >> 32);
 }
 
-bool is_ascii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+// The general-purpose flags of an entry named `name`.
+uint16_t name_flags(std::string_view name) {
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return !ascii && base::is_valid_utf8(name) ? kFlagUtf8 : 0;
 }
 
 std::string system_error(int err) { return std::strerror(err); }
@@ -106,7 +108,7 @@ base::Status ZipWriter::add_entry(std::string_view name, bool directory, std::st
   std::string header;
   put32(header, 0x04034b50);
   put16(header, sizes64 ? kVersion64 : kVersion);
-  put16(header, is_ascii(name) ? 0 : kFlagUtf8);
+  put16(header, name_flags(name));
   put16(header, w.method);
   put16(header, time_.time);
   put16(header, time_.date);
@@ -148,7 +150,7 @@ base::Status ZipWriter::finish() {
     put32(rec, 0x02014b50);
     put16(rec, extra.empty() ? kVersion : kVersion64);  // made by MS-DOS
     put16(rec, extra.empty() ? kVersion : kVersion64);
-    put16(rec, is_ascii(w.name) ? 0 : kFlagUtf8);
+    put16(rec, name_flags(w.name));
     put16(rec, w.method);
     put16(rec, time_.time);
     put16(rec, time_.date);

@@ -5,7 +5,8 @@
 // one modification time given at creation; there are no extra fields (except
 // the ZIP64 field an archive beyond the classic limits needs), no permissions,
 // no encryption, no alignment and no archive comment. Names are written as
-// given; the UTF-8 flag is set on names that are not plain ASCII.
+// given; the UTF-8 flag is set on names that are valid UTF-8 beyond plain
+// ASCII, never on names in another encoding copied from an older archive.
 //
 // A ZipWriter owns its output file; it is movable, not copyable, and not
 // thread-safe. A file entry is started with start_file and given its whole

@@ -33,13 +33,15 @@ class Decimal {
   // Reads an optional "+" or "-", then decimal digits with at most one ".",
   // at least one digit in all ('5.' and '.5' read). Fractional digits beyond
   // what the type keeps are rounded off, a midpoint away from zero. Answers
-  // nothing for any other text and for an integer part above 2^96 - 1.
+  // nothing for any other text and for an integer part above 2^96 - 1,
+  // also when rounding the fraction carries it there.
   static std::optional<Decimal> parse(std::string_view text);
 
   std::optional<Decimal> checked_add(const Decimal& other) const;
   std::optional<Decimal> checked_sub(const Decimal& other) const;
   std::optional<Decimal> checked_mul(const Decimal& other) const;
-  // Nothing when `divisor` is zero or the quotient does not fit.
+  // The quotient without trailing zeros (10 / 4 = 2.5, 4 / 2 = 2). Nothing
+  // when `divisor` is zero or the quotient does not fit.
   std::optional<Decimal> checked_div(const Decimal& divisor) const;
   // The remainder of the truncating division, with the sign of this value
   // (-7 % 2 = -1). Nothing when `divisor` is zero.

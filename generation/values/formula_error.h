@@ -7,6 +7,7 @@
 #define BLANKO_GENERATION_VALUES_FORMULA_ERROR_H_
 
 #include <string>
+#include <utility>
 
 #include "base/result.h"
 
@@ -22,6 +23,13 @@ using FormulaResult = base::Result<T, FormulaError>;
 // The error value that ends a formula operation with `message`.
 inline base::Err<FormulaError> fail(std::string message) {
   return base::Err<FormulaError>{FormulaError{std::move(message)}};
+}
+
+// The error of `failed` as the error value of a result of another type.
+// REQUIRES: `failed` holds an error.
+template <typename T>
+base::Err<FormulaError> pass(FormulaResult<T>&& failed) {
+  return base::Err<FormulaError>{std::move(failed).error()};
 }
 
 // "Переполнение при вычислении формулы.": a result beyond the decimal range.

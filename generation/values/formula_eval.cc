@@ -14,11 +14,6 @@ namespace {
 
 using values::Decimal;
 
-template <typename T>
-base::Err<FormulaError> pass(FormulaResult<T>&& failed) {
-  return base::Err<FormulaError>{std::move(failed).error()};
-}
-
 FormulaResult<Decimal> checked(std::optional<Decimal> value) {
   if (!value) return base::Err<FormulaError>{overflow()};
   return *value;

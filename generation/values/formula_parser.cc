@@ -4,11 +4,6 @@ namespace formula {
 
 namespace {
 
-template <typename T>
-base::Err<FormulaError> pass(FormulaResult<T>&& failed) {
-  return base::Err<FormulaError>{std::move(failed).error()};
-}
-
 ExprPtr binary(BinaryOp op, ExprPtr left, ExprPtr right) {
   return make_expr(Expr::Binary{op, std::move(left), std::move(right)});
 }
