@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "morphology/dictionary/base64.h"

@@ -23,6 +23,7 @@
 #include "base/result.h"
 #include "morphology/dictionary/base64.h"
 #include "morphology/dictionary/dawg_minimal_graph.h"
+#include "morphology/dictionary/dawg_records.h"
 
 namespace morph::dawg {
 
@@ -52,9 +53,7 @@ base::Result<std::string> build_record_graph(const std::vector<std::pair<std::st
   std::vector<std::string> stored;
   stored.reserve(entries.size());
   for (const auto& [key, record] : entries) {
-    if (key.find_first_of(std::string_view("\0\1", 2)) != std::string::npos) {
-      return base::Error("key contains a 0x00 or 0x01 byte");
-    }
+    if (!is_record_key(key)) return base::Error("key contains a 0x00 or 0x01 byte");
     stored.push_back(key + '\x01' + base64_encode(record.to_bytes()) + '\n');
   }
   return build_key_set(std::move(stored));

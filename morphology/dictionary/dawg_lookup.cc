@@ -10,13 +10,11 @@ namespace {
 
 constexpr std::uint32_t kSeparator = 0x01;
 
-bool impossible_key(std::string_view key) { return key.find_first_of(std::string_view("\0\1", 2)) != key.npos; }
-
 }  // namespace
 
 base::Result<Storage::Payloads, BinaryError> Storage::lookup_payloads(std::string_view key, std::size_t record_size,
                                                                       std::size_t limit) const {
-  if (impossible_key(key)) return Payloads();
+  if (!is_record_key(key)) return Payloads();
   std::uint64_t index = 0;
   for (std::size_t i = 0; i <= key.size(); ++i) {
     const std::uint32_t label = i < key.size() ? static_cast<unsigned char>(key[i]) : kSeparator;

@@ -70,6 +70,12 @@ struct PredictionRecord {
   bool operator==(const PredictionRecord&) const = default;
 };
 
+// False when `key` holds a byte that no record key can hold: 0x00, or the
+// separator 0x01.
+inline bool is_record_key(std::string_view key) {
+  return key.find_first_of(std::string_view("\0\1", 2)) == std::string_view::npos;
+}
+
 // One spelling of a key that a table holds, with its records.
 template <typename R>
 struct SpellingMatch {

@@ -28,7 +28,7 @@ base::Result<std::vector<std::pair<std::string, Storage::Payloads>>, BinaryError
     std::string_view key, std::size_t record_size, std::size_t limit) const {
   using Matches = std::vector<std::pair<std::string, Payloads>>;
   Matches matches;
-  if (key.find_first_of(std::string_view("\0\1", 2)) != key.npos) return matches;
+  if (!is_record_key(key)) return matches;
   std::vector<Branch> stack;
   stack.push_back(Branch{std::string(), 0, 0});
   while (!stack.empty()) {

@@ -17,6 +17,8 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "morphology/dictionary/binary_error.h"

@@ -6,14 +6,12 @@
 // The frequencies file holds "word<TAB>tag<TAB>count" lines; without it the
 // word-tag probability tables are empty. Exit status 0 on success, 1 on a
 // failure (reported on standard error), 2 on a usage error.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "morphology/dictionary/file.h"
 #include "tools/dictc/dictionary_files.h"
 #include "tools/dictc/lexicon.h"
 
@@ -49,11 +47,9 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> frequencies;
   if (frequencies_path) {
-    std::ifstream in(*frequencies_path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) return fail(*frequencies_path + ": cannot read");
-    frequencies = text.str();
+    auto read = morph::file::read(*frequencies_path);
+    if (!read.ok()) return fail(read.error().to_string());
+    frequencies = std::move(read).value();
   }
 
   auto files = dictc::compile_dictionary(*lexicon, frequencies, frequencies_path.value_or(""));

@@ -12,6 +12,8 @@ namespace dictc {
 namespace {
 
 constexpr std::size_t kMaxIndex = 0xFFFF;
+// paradigms.array counts its paradigms in 16 bits.
+constexpr std::size_t kMaxParadigms = 0xFFFF;
 // A paradigm entry stores 3 values per form in a 16-bit length.
 constexpr std::size_t kMaxForms = 0xFFFF / 3;
 
@@ -73,7 +75,7 @@ base::Result<ParadigmTable> build_paradigm_table(const Lexicon& lexicon, std::sp
     }
     auto it = known.find(key);
     if (it == known.end()) {
-      if (table.paradigms.size() > kMaxIndex) return base::Error("too many paradigms for 16-bit numbers");
+      if (table.paradigms.size() == kMaxParadigms) return base::Error("too many paradigms for 16-bit numbers");
       std::vector<StoredForm> forms;
       for (const auto& [suffix, tag, prefix] : key) {
         base::Result<std::uint16_t> s = suffixes.add(suffix);

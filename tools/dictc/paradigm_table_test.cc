@@ -47,5 +47,30 @@ TEST(ParadigmTableTest, ReportsTheLemmaAtFault) {
   EXPECT_NE(table.error().find("lemma 42"), std::string::npos) << table.error();
 }
 
+// Lemmata 0 .. count-1 of distinct paradigms: "x" and four forms whose
+// endings spell the lemma's number in hexadecimal.
+Lexicon distinct_paradigms(std::size_t count) {
+  Lexicon lexicon;
+  for (std::size_t i = 0; i < count; ++i) {
+    Lemma lemma{std::to_string(i), {"NOUN"}, {{"x", {"sing", "nomn"}}}};
+    for (int digit = 0; digit < 4; ++digit) {
+      lemma.forms.push_back({"x" + std::string(1, static_cast<char>('a' + ((i >> (4 * digit)) & 15))), {"plur"}});
+    }
+    lexicon.lemmata.push_back(std::move(lemma));
+  }
+  return lexicon;
+}
+
+TEST(ParadigmTableTest, ParadigmCountFitsItsSixteenBitField) {
+  auto full = build_paradigm_table(distinct_paradigms(0xFFFF), kPrefixes);
+  ASSERT_TRUE(full.ok()) << full.error();
+  ASSERT_EQ(full->paradigms.size(), 0xFFFFu);
+  EXPECT_EQ(encode_paradigms(*full).substr(0, 2), "\xFF\xFF");
+
+  auto over = build_paradigm_table(distinct_paradigms(0x10000), kPrefixes);
+  ASSERT_FALSE(over.ok());
+  EXPECT_NE(over.error().find("too many paradigms"), std::string::npos) << over.error();
+}
+
 }  // namespace
 }  // namespace dictc
