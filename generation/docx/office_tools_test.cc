@@ -15,6 +15,7 @@
 #include "generation/docx/read_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/sample_template.h"
+#include "generation/docx/test_folder.h"
 #include "generation/docx/zip_reader.h"
 
 extern char** environ;
@@ -69,13 +70,13 @@ std::string squeeze_spaces(const std::string& s) {
   return out;
 }
 
-TEST(OfficeTools, FilledSampleOpensConvertsAndParses) {
+using OfficeTools = FolderTest;
+
+TEST_F(OfficeTools, FilledSampleOpensConvertsAndParses) {
   for (const char* tool : {"soffice", "pdftotext", "unzip", "xmllint"}) {
     if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  const fs::path dir = fs::temp_directory_path() / ("blanko-office-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path& dir = dir_;
   const ValueMap values = {
       {"contract_number", "Д-2026/17"},
       {"contract_date", "17.12.2026"},
@@ -130,7 +131,6 @@ TEST(OfficeTools, FilledSampleOpensConvertsAndParses) {
     EXPECT_NE(shown.find(value), std::string::npos) << shown;
   }
   EXPECT_EQ(shown.find("{{"), std::string::npos) << shown;
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "generation/docx/render_docx.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "generation/docx/read_file.h"
+#include "generation/docx/test_folder.h"
 #include "generation/docx/zip_reader.h"
 #include "generation/docx/zip_writer.h"
 
@@ -21,17 +21,8 @@ struct Entry {
   std::string content;
 };
 
-class RenderDocxTest : public testing::Test {
+class RenderDocxTest : public FolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("blanko-render-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path write_package(const std::vector<Entry>& entries) {
     const fs::path path = dir_ / "template.docx";
     auto w = ZipWriter::create(path, DosTime{});
@@ -67,8 +58,6 @@ class RenderDocxTest : public testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path dir_;
 };
 
 const std::string kPara = "<w:p><w:r><w:t>{{ n</w:t></w:r><w:r><w:t>ame }}</w:t></w:r></w:p>";

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "generation/docx/read_file.h"
+#include "generation/docx/test_folder.h"
 #include "generation/docx/zip_reader.h"
 
 namespace demo {
@@ -15,18 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SampleTemplateTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("blanko-sample-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using SampleTemplateTest = docx::FolderTest;
 
 TEST(SampleParagraph, WrapsOneRunWithOptionalStyle) {
   EXPECT_EQ(paragraph(""), "<w:p><w:r><w:t xml:space=\"preserve\"></w:t></w:r></w:p>");

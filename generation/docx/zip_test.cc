@@ -12,6 +12,7 @@
 
 #include "generation/docx/dos_time.h"
 #include "generation/docx/read_file.h"
+#include "generation/docx/test_folder.h"
 #include "generation/docx/zip_codecs.h"
 #include "generation/docx/zip_reader.h"
 #include "generation/docx/zip_writer.h"
@@ -272,17 +273,7 @@ TEST(DosTime, ConvertsUtcAndFallsBackOutsideItsRange) {
   }
 }
 
-class ZipWriterTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("blanko-zip-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using ZipWriterTest = FolderTest;
 
 uint64_t field(std::string_view bytes, size_t pos, int n) {
   uint64_t v = 0;
