@@ -1,25 +1,12 @@
 #include "shell/commands/catalogue_commands.h"
 
+#include "shell/commands/answer.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/core/catalogue/classes.h"
 #include "shell/core/catalogue/connection.h"
 #include "shell/core/catalogue/fields.h"
 
 namespace commands {
-namespace {
-
-template <typename T>
-base::Result<Json> to_answer(base::Result<T> r) {
-  if (!r) return base::Error(r.error());
-  return Json(std::move(r).value());
-}
-
-base::Result<Json> to_answer(const base::Status& s) {
-  if (!s) return base::Error(s.error());
-  return Json(nullptr);
-}
-
-}  // namespace
 
 void add_catalogue_commands(Dispatcher& d) {
   d.add("initialize_db", [](Args&) { return to_answer(catalogue::initialize_db()); });

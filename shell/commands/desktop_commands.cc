@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/trim.h"
+#include "shell/commands/answer.h"
 #include "shell/commands/app_identity.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/commands/extension_list.h"
@@ -16,11 +17,6 @@ constexpr char kAddinPaneUrl[] = "https://localhost:8443/taskpane.html";
 
 Json optional_text(const std::optional<std::string>& text) {
   return text ? Json(*text) : Json(nullptr);
-}
-
-base::Result<Json> status_answer(const base::Status& status) {
-  if (!status) return base::Error(status.error());
-  return Json(nullptr);
 }
 
 }  // namespace
@@ -91,18 +87,18 @@ void add_desktop_commands(Dispatcher& dispatcher, platform::FileDialogs& dialogs
   dispatcher.add("open_folder", [&handler](Args& args) -> base::Result<Json> {
     std::string path = args.text("path");
     if (!args.ok()) return base::Error(args.refusal());
-    return status_answer(open_folder(path, handler));
+    return to_answer(open_folder(path, handler));
   });
   dispatcher.add("open_url", [&handler](Args& args) -> base::Result<Json> {
     std::string url = args.text("url");
     if (!args.ok()) return base::Error(args.refusal());
-    return status_answer(open_url(url, handler));
+    return to_answer(open_url(url, handler));
   });
   dispatcher.add("open_help", [&handler](Args&) -> base::Result<Json> {
-    return status_answer(open_help(handler));
+    return to_answer(open_help(handler));
   });
   dispatcher.add("open_addin_panel", [&handler](Args&) -> base::Result<Json> {
-    return status_answer(paths::open_url(kAddinPaneUrl, handler));
+    return to_answer(paths::open_url(kAddinPaneUrl, handler));
   });
   dispatcher.add("pick_file", [&dialogs](Args& args) -> base::Result<Json> {
     std::string title = args.text("title");
