@@ -35,6 +35,13 @@ struct FileFilter {
   bool operator==(const FileFilter&) const = default;
 };
 
+// `path` with "." and `extension` appended when its last component has no
+// extension, as a save dialog's default extension does. A last component
+// whose only full stop is its first character has none; one that ends with
+// a full stop has one (an empty one). A path without a last name ("", "/",
+// a trailing "." or "..") is kept.
+std::string with_default_extension(const std::string& path, const std::string& extension);
+
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;

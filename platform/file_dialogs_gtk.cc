@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -36,9 +38,10 @@ struct GFree {
   void operator()(gchar* p) const { g_free(p); }
 };
 
+// Shows one dialog. `folder`, when not empty, is where a save dialog starts.
 std::optional<std::string> run(GtkFileChooserAction action, const std::string& title,
                                const std::optional<FileFilter>& filter,
-                               const std::string& initial_name) {
+                               const std::string& initial_name, const std::string& folder = "") {
   if (!gtk_init_check(nullptr, nullptr)) return std::nullopt;
   std::unique_ptr<GtkFileChooserNative, GObjectUnref> dialog(
       gtk_file_chooser_native_new(title.c_str(), nullptr, action, nullptr, nullptr));
@@ -56,6 +59,7 @@ std::optional<std::string> run(GtkFileChooserAction action, const std::string& t
   }
   if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
     if (!initial_name.empty()) gtk_file_chooser_set_current_name(chooser, initial_name.c_str());
   }
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) {
@@ -69,6 +73,15 @@ std::optional<std::string> run(GtkFileChooserAction action, const std::string& t
 
 }  // namespace
 
+std::optional<std::string> unasked_replacement(const std::string& chosen,
+                                               const std::optional<FileFilter>& filter) {
+  if (!filter || filter->extensions.empty()) return std::nullopt;
+  std::string named = with_default_extension(chosen, filter->extensions.front());
+  std::error_code ec;
+  if (named == chosen || !std::filesystem::exists(named, ec)) return std::nullopt;
+  return named;
+}
+
 std::optional<std::string> GtkFileDialogs::open_file(const std::string& title,
                                                      const std::optional<FileFilter>& filter) {
   return run(GTK_FILE_CHOOSER_ACTION_OPEN, title, filter, "");
@@ -77,7 +90,15 @@ std::optional<std::string> GtkFileDialogs::open_file(const std::string& title,
 std::optional<std::string> GtkFileDialogs::save_file(const std::string& title,
                                                      const std::optional<FileFilter>& filter,
                                                      const std::string& initial_name) {
-  return run(GTK_FILE_CHOOSER_ACTION_SAVE, title, filter, initial_name);
+  std::optional<std::string> chosen = run(GTK_FILE_CHOOSER_ACTION_SAVE, title, filter, initial_name);
+  while (chosen) {
+    std::optional<std::string> existing = unasked_replacement(*chosen, filter);
+    if (!existing) break;
+    const std::filesystem::path again(*existing);
+    chosen = run(GTK_FILE_CHOOSER_ACTION_SAVE, title, filter, again.filename().string(),
+                 again.parent_path().string());
+  }
+  return chosen;
 }
 
 std::optional<std::string> GtkFileDialogs::pick_folder(const std::string& title) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_dialogs.h"
+
 namespace commands {
 
 // Each text trimmed of white space, then of every full stop at its start
@@ -16,10 +18,8 @@ namespace commands {
 std::vector<std::string> extension_refs(const std::vector<std::string>& extensions);
 
 // `path` with "." and `extension` appended when its last component has no
-// extension. A last component whose only full stop is its first character
-// has none; one that ends with a full stop has one (an empty one). A path
-// without a last name ("", "/", a trailing "." or "..") is kept.
-std::string with_default_extension(const std::string& path, const std::string& extension);
+// extension (platform/file_dialogs.h).
+using platform::with_default_extension;
 
 }  // namespace commands
 
