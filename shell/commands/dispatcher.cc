@@ -16,8 +16,6 @@ void Dispatcher::add_async(const std::string& name, AsyncCommand command) {
   commands_[name] = Entry{nullptr, std::move(command)};
 }
 
-bool Dispatcher::has(const std::string& name) const { return commands_.count(name) != 0; }
-
 void Dispatcher::handle(const std::string& name, const Json& args, Reply reply) const {
   auto it = commands_.find(name);
   if (it == commands_.end()) {

@@ -43,8 +43,6 @@ class Dispatcher {
   void add(const std::string& name, Command command);
   void add_async(const std::string& name, AsyncCommand command);
 
-  bool has(const std::string& name) const;
-
   // Runs one call. The reply is called at most once; for synchronous
   // commands before handle() returns.
   void handle(const std::string& name, const Json& args, Reply reply) const;
