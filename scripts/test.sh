@@ -10,6 +10,15 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${BLANKO_C
 cmake --build "$BUILD_DIR"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
 
+# CI runs the C++ suites once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, where the machine has the cores to spare.
+if [ "${CI:-}" = true ] && [ "$(nproc)" -ge 4 ]; then
+  SAN_DIR="${BUILD_DIR}-sanitize"
+  cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLANKO_SANITIZE=ON
+  cmake --build "$SAN_DIR"
+  ctest --test-dir "$SAN_DIR" --output-on-failure -j "$(nproc)" --timeout 600
+fi
+
 # JavaScript tests live beside the pages as *.test.mjs.
 mapfile -t js_tests < <(find ui addin -name '*.test.mjs' -not -path '*/node_modules/*' 2>/dev/null | sort)
 if [ "${#js_tests[@]}" -gt 0 ]; then
