@@ -1,7 +1,7 @@
 // Reading a whole file into memory.
 //
-// Files larger than kMaxPackageSize are refused, so an outsize file never
-// exhausts memory. Thread-safe. Errors: the system's text (or a Russian text
+// A thin layer over base::read_file: files larger than kMaxPackageSize are
+// refused, so an outsize file never exhausts memory. Thread-safe. Errors: the system's text (or a Russian text
 // for a file that is too large), without a lead-in.
 #ifndef BLANKO_GENERATION_DOCX_READ_FILE_H_
 #define BLANKO_GENERATION_DOCX_READ_FILE_H_

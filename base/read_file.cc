@@ -1,0 +1,54 @@
+#include "base/read_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace base {
+namespace {
+
+Err<std::error_code> failure(int err) { return Err<std::error_code>{std::error_code(err, std::generic_category())}; }
+
+Err<std::error_code> too_large() { return Err<std::error_code>{std::make_error_code(std::errc::file_too_large)}; }
+
+}  // namespace
+
+Result<std::string, std::error_code> read_file(const std::filesystem::path& path, uint64_t max_size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failure(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return failure(errno);
+  if (S_ISDIR(st.st_mode)) return failure(EISDIR);
+  if (static_cast<uint64_t>(st.st_size) > max_size) return too_large();
+
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      // The file may have grown since fstat (or reports no size, as /proc
+      // files do): keep reading, one byte past the bound at most.
+      const uint64_t limit = max_size == std::numeric_limits<uint64_t>::max() ? max_size : max_size + 1;
+      if (bytes.size() >= limit) return too_large();
+      bytes.resize(static_cast<size_t>(std::min<uint64_t>(bytes.size() * 2 + 4096, limit)));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > max_size) return too_large();
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace base
