@@ -7,10 +7,14 @@
 
 namespace paths {
 
-std::string format_log_line(const std::tm& local_time, std::string_view text) {
-  char stamp[32];
+std::string format_local_time(const std::tm& local_time) {
+  char stamp[64];
   size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local_time);
-  std::string line(stamp, n);
+  return std::string(stamp, n);
+}
+
+std::string format_log_line(const std::tm& local_time, std::string_view text) {
+  std::string line = format_local_time(local_time);
   line += ' ';
   line += text;
   line += '\n';

@@ -49,6 +49,10 @@ void log_line(std::string_view file_name, std::string_view text);
 // The line log_line writes for a moment of local time.
 std::string format_log_line(const std::tm& local_time, std::string_view text);
 
+// A moment of local time as the data folder's files write it:
+// "%Y-%m-%dT%H:%M:%S" without offset.
+std::string format_local_time(const std::tm& local_time);
+
 // Opens an "http://", "https://" or "mailto:" link (checked byte for byte,
 // untrimmed) with the default handler. Errors: "Недопустимая ссылка." and
 // "Не удалось открыть ссылку: " + the system's message.

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "shell/core/paths.h"
+
 namespace updates {
 namespace {
 
@@ -112,9 +114,7 @@ std::string format_local(Clock::time_point t) {
   std::time_t secs = Clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
   std::tm tm{};
   localtime_r(&secs, &tm);
-  char buf[64];
-  size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  return std::string(buf, n);
+  return paths::format_local_time(tm);
 }
 
 std::optional<Clock::time_point> parse_stamp(std::string_view text) {
