@@ -36,6 +36,13 @@ std::string bytes(const fs::path& p) {
   return s.str();
 }
 
+// The fields table as the current schema has it, new or migrated.
+const std::vector<std::string> kFieldColumns = {
+    "id INTEGER 0 - 1",          "class_id INTEGER 1 - 0",     "key TEXT 1 - 0",
+    "label TEXT 1 - 0",          "field_type TEXT 1 'text' 0", "default_value TEXT 0 '' 0",
+    "required INTEGER 1 0 0",    "source_key TEXT 0 '' 0",     "transform TEXT 0 '' 0",
+    "formula TEXT 0 '' 0",       "options TEXT 0 '[]' 0",      "order_num INTEGER 1 0 0"};
+
 TEST(ConnectionTest, FirstReadWriteOpenCreatesFolderFileAndSchema) {
   TempDataFolder folder;
   setenv("APPDATA", (folder.root() / "a" / "b").c_str(), 1);
@@ -51,12 +58,7 @@ TEST(ConnectionTest, FirstReadWriteOpenCreatesFolderFileAndSchema) {
                                       "description TEXT 0 '' 0", "template_path TEXT 0 '' 0",
                                       "filename_pattern TEXT 0 '' 0", "add_token INTEGER 1 0 0",
                                       "created_at TEXT 0 - 0"}));
-  EXPECT_EQ(columns(*db, "fields"),
-            (std::vector<std::string>{
-                "id INTEGER 0 - 1", "class_id INTEGER 1 - 0", "key TEXT 1 - 0",
-                "label TEXT 1 - 0", "field_type TEXT 1 'text' 0", "default_value TEXT 0 '' 0",
-                "required INTEGER 1 0 0", "source_key TEXT 0 '' 0", "transform TEXT 0 '' 0",
-                "formula TEXT 0 '' 0", "options TEXT 0 '[]' 0", "order_num INTEGER 1 0 0"}));
+  EXPECT_EQ(columns(*db, "fields"), kFieldColumns);
   auto fk = db->prepare("SELECT \"table\", \"from\", \"to\", on_delete FROM pragma_foreign_key_list('fields')");
   ASSERT_TRUE(fk.ok());
   ASSERT_TRUE(*fk->step());
@@ -137,12 +139,7 @@ TEST(ConnectionTest, MigratesAnOldFile) {
                                       "template_path TEXT 0 '' 0", "add_token INTEGER 1 0 0",
                                       "created_at TEXT 0 - 0", "filename_pattern TEXT 0 '' 0",
                                       "description TEXT 0 '' 0"}));
-  EXPECT_EQ(columns(*db, "fields"),
-            (std::vector<std::string>{
-                "id INTEGER 0 - 1", "class_id INTEGER 1 - 0", "key TEXT 1 - 0",
-                "label TEXT 1 - 0", "field_type TEXT 1 'text' 0", "default_value TEXT 0 '' 0",
-                "required INTEGER 1 0 0", "source_key TEXT 0 '' 0", "transform TEXT 0 '' 0",
-                "formula TEXT 0 '' 0", "options TEXT 0 '[]' 0", "order_num INTEGER 1 0 0"}));
+  EXPECT_EQ(columns(*db, "fields"), kFieldColumns);
   auto fields = list_fields_db(*db, 1);
   ASSERT_TRUE(fields.ok()) << fields.error();
   ASSERT_EQ(fields->size(), 2u);
