@@ -13,7 +13,7 @@
 #include "bench/measure.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/sample_template.h"
-#include "generation/docx/zip_writer.h"
+#include "zip/zip_writer.h"
 
 namespace bench {
 namespace {
@@ -127,7 +127,7 @@ base::Status write_large_template(const fs::path& path) {
       {"word/footer1.xml", header_part("ftr", "Страница договора ")},
       {"word/media/image1.png", picture},
   };
-  auto writer = docx::ZipWriter::create(path, docx::dos_time_now());
+  auto writer = zip::ZipWriter::create(path, zip::dos_time_now());
   if (!writer.ok()) return base::Error(writer.error());
   for (const auto& [name, content] : entries) {
     if (auto st = writer->start_file(name); !st.ok()) return st;

@@ -1,7 +1,7 @@
 // Blanko's entry point: runs the start-up steps in order.
 #include "shell/commands/app_identity.h"
-#include "shell/core/catalogue/connection.h"
-#include "shell/core/paths.h"
+#include "core/catalogue/connection.h"
+#include "core/paths.h"
 
 int main() {
   paths::log_line("app.log", std::string("Запуск ") + commands::kProductName);

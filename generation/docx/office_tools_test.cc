@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "generation/docx/read_file.h"
+#include "zip/read_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/sample_template.h"
-#include "generation/docx/test_folder.h"
-#include "generation/docx/zip_reader.h"
+#include "base/test_folder.h"
+#include "zip/zip_reader.h"
 
 extern char** environ;
 
@@ -70,7 +70,7 @@ std::string squeeze_spaces(const std::string& s) {
   return out;
 }
 
-using OfficeTools = FolderTest;
+using OfficeTools = base::FolderTest;
 
 TEST_F(OfficeTools, FilledSampleOpensConvertsAndParses) {
   for (const char* tool : {"soffice", "pdftotext", "unzip", "xmllint"}) {
@@ -107,8 +107,8 @@ TEST_F(OfficeTools, FilledSampleOpensConvertsAndParses) {
   EXPECT_EQ(test.status, 0) << test.output;
   EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
 
-  const std::string bytes = read_file(filled).value();
-  auto reader = ZipReader::open(bytes);
+  const std::string bytes = zip::read_file(filled).value();
+  auto reader = zip::ZipReader::open(bytes);
   ASSERT_TRUE(reader.ok());
   for (size_t i = 0; i < reader->entries().size(); ++i) {
     const std::string& name = reader->entries()[i].name;

@@ -7,10 +7,10 @@
 
 #include "base/utf8.h"
 #include "generation/docx/fill_part.h"
-#include "generation/docx/read_file.h"
+#include "zip/read_file.h"
 #include "generation/docx/temp_package.h"
-#include "generation/docx/zip_reader.h"
-#include "generation/docx/zip_writer.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
 
 namespace docx {
 namespace {
@@ -44,11 +44,11 @@ class TempFile {
   std::filesystem::path path_;
 };
 
-base::Result<Warnings, DocxError> copy_entries(const ZipReader& reader, ZipWriter& writer,
+base::Result<Warnings, DocxError> copy_entries(const zip::ZipReader& reader, zip::ZipWriter& writer,
                                                const ValueMap& context) {
   Warnings warnings;
   for (size_t i = 0; i < reader.entries().size(); ++i) {
-    const ZipEntry& entry = reader.entries()[i];
+    const zip::ZipEntry& entry = reader.entries()[i];
     auto data = reader.open_entry(i);
     if (!data.ok()) return fail("Ошибка ZIP: ", data.error());
     if (entry.is_directory()) {
@@ -79,13 +79,13 @@ base::Result<Warnings, DocxError> copy_entries(const ZipReader& reader, ZipWrite
 base::Result<Warnings, DocxError> render_docx(const std::filesystem::path& source,
                                               const std::filesystem::path& output,
                                               const ValueMap& context) {
-  auto bytes = read_file(source);
+  auto bytes = zip::read_file(source);
   if (!bytes.ok()) return fail("Не удалось открыть " + source.string() + ": ", bytes.error());
-  auto reader = ZipReader::open(*bytes);
+  auto reader = zip::ZipReader::open(*bytes);
   if (!reader.ok()) return fail("Не удалось прочитать DOCX: ", reader.error());
 
   TempFile temp(temporary_package_path(output));
-  auto writer = ZipWriter::create(temp.path(), dos_time_now());
+  auto writer = zip::ZipWriter::create(temp.path(), zip::dos_time_now());
   if (!writer.ok()) return fail("Не удалось создать " + output.string() + ": ", writer.error());
 
   auto warnings = copy_entries(*reader, *writer, context);

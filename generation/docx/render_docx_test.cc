@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "generation/docx/read_file.h"
-#include "generation/docx/test_folder.h"
-#include "generation/docx/zip_reader.h"
-#include "generation/docx/zip_writer.h"
+#include "zip/read_file.h"
+#include "base/test_folder.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
 
 namespace docx {
 namespace {
@@ -21,11 +21,11 @@ struct Entry {
   std::string content;
 };
 
-class RenderDocxTest : public FolderTest {
+class RenderDocxTest : public base::FolderTest {
  protected:
   fs::path write_package(const std::vector<Entry>& entries) {
     const fs::path path = dir_ / "template.docx";
-    auto w = ZipWriter::create(path, DosTime{});
+    auto w = zip::ZipWriter::create(path, zip::DosTime{});
     EXPECT_TRUE(w.ok());
     for (const Entry& e : entries) {
       if (e.name.ends_with("/")) {
@@ -40,8 +40,8 @@ class RenderDocxTest : public FolderTest {
   }
 
   static std::vector<Entry> read_package(const fs::path& path) {
-    const std::string bytes = read_file(path).value();
-    auto reader = ZipReader::open(bytes);
+    const std::string bytes = zip::read_file(path).value();
+    auto reader = zip::ZipReader::open(bytes);
     EXPECT_TRUE(reader.ok());
     std::vector<Entry> out;
     for (size_t i = 0; i < reader->entries().size(); ++i) {
@@ -110,7 +110,7 @@ TEST_F(RenderDocxTest, FailuresNameTheirStepAndLeaveNoOutput) {
   const fs::path not_zip = dir_ / "not_zip.docx";
   { std::ofstream(not_zip) << "просто текст"; }
   // An archive whose only entry is encrypted.
-  std::string encrypted = read_file(good).value();
+  std::string encrypted = zip::read_file(good).value();
   encrypted[6] = 1;                                   // local header flags
   encrypted[encrypted.size() - 22 - 17 - 46 + 8] = 1;  // central header flags
   const fs::path locked = dir_ / "locked.docx";

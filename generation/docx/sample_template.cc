@@ -4,9 +4,9 @@
 
 #include "base/trim.h"
 #include "base/utf8.h"
-#include "generation/docx/dos_time.h"
-#include "generation/docx/zip_writer.h"
-#include "shell/core/paths.h"
+#include "zip/dos_time.h"
+#include "zip/zip_writer.h"
+#include "core/paths.h"
 
 namespace demo {
 namespace {
@@ -112,7 +112,7 @@ base::Status create_sample_template(const std::filesystem::path& path) {
     if (ec) return base::Error(ec.message());
   }
   const std::string document = document_part();
-  auto writer = docx::ZipWriter::create(path, docx::dos_time_now());
+  auto writer = zip::ZipWriter::create(path, zip::dos_time_now());
   if (!writer.ok()) return base::Error("Не удалось создать " + path.string() + ": " + writer.error());
   const std::pair<const char*, std::string_view> entries[] = {
       {"[Content_Types].xml", kContentTypes},

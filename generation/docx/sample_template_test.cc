@@ -6,16 +6,16 @@
 
 #include <filesystem>
 
-#include "generation/docx/read_file.h"
-#include "generation/docx/test_folder.h"
-#include "generation/docx/zip_reader.h"
+#include "zip/read_file.h"
+#include "base/test_folder.h"
+#include "zip/zip_reader.h"
 
 namespace demo {
 namespace {
 
 namespace fs = std::filesystem;
 
-using SampleTemplateTest = docx::FolderTest;
+using SampleTemplateTest = base::FolderTest;
 
 TEST(SampleParagraph, WrapsOneRunWithOptionalStyle) {
   EXPECT_EQ(paragraph(""), "<w:p><w:r><w:t xml:space=\"preserve\"></w:t></w:r></w:p>");
@@ -27,8 +27,8 @@ TEST(SampleParagraph, WrapsOneRunWithOptionalStyle) {
 TEST_F(SampleTemplateTest, WritesThreeEntriesWithTheSeventeenKeys) {
   const fs::path path = dir_ / "new" / "folders" / "sample";  // no extension added
   ASSERT_TRUE(create_sample_template(path).ok());
-  const std::string bytes = docx::read_file(path).value();
-  auto reader = docx::ZipReader::open(bytes);
+  const std::string bytes = zip::read_file(path).value();
+  auto reader = zip::ZipReader::open(bytes);
   ASSERT_TRUE(reader.ok()) << reader.error();
   std::vector<std::string> names, contents;
   for (size_t i = 0; i < reader->entries().size(); ++i) {

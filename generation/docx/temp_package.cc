@@ -1,6 +1,6 @@
 #include "generation/docx/temp_package.h"
 
-#include "shell/core/paths.h"
+#include "core/paths.h"
 
 namespace docx {
 

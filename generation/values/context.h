@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "shell/core/models.h"
+#include "core/models.h"
 
 namespace context {
 

@@ -2,9 +2,9 @@
 
 #include "shell/commands/answer.h"
 #include "shell/commands/dispatcher.h"
-#include "shell/core/catalogue/classes.h"
-#include "shell/core/catalogue/connection.h"
-#include "shell/core/catalogue/fields.h"
+#include "core/catalogue/classes.h"
+#include "core/catalogue/connection.h"
+#include "core/catalogue/fields.h"
 
 namespace commands {
 

@@ -4,7 +4,7 @@
 
 #include "shell/commands/dispatcher.h"
 #include "shell/commands/generation_commands.h"
-#include "shell/core/catalogue/temp_data_folder.h"
+#include "core/catalogue/temp_data_folder.h"
 
 namespace commands {
 namespace {

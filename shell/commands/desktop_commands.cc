@@ -7,7 +7,7 @@
 #include "shell/commands/app_identity.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/commands/extension_list.h"
-#include "shell/core/paths.h"
+#include "core/paths.h"
 
 namespace commands {
 namespace {

@@ -18,7 +18,7 @@
 #include "base/result.h"
 #include "platform/default_handler.h"
 #include "platform/file_dialogs.h"
-#include "shell/core/models.h"
+#include "core/models.h"
 
 namespace commands {
 

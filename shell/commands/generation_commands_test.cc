@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/commands/dispatcher.h"
-#include "shell/core/catalogue/temp_data_folder.h"
+#include "core/catalogue/temp_data_folder.h"
 
 namespace commands {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "shell/core/field_info_reader.h"
+#include "core/field_info_reader.h"
 
 namespace commands {
 

@@ -22,8 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
-#include "shell/core/json_describe.h"
-#include "shell/core/models.h"
+#include "core/json_describe.h"
+#include "core/models.h"
 
 namespace commands {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "shell/core/paths.h"
+#include "core/paths.h"
 
 namespace updates {
 namespace {

@@ -11,7 +11,7 @@
 #include "shell/commands/app_identity.h"
 #include "shell/commands/updates/download.h"
 #include "shell/commands/updates/version.h"
-#include "shell/core/paths.h"
+#include "core/paths.h"
 
 namespace updates {
 namespace {

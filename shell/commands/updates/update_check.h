@@ -25,7 +25,7 @@
 #include <string>
 
 #include "shell/commands/updates/local_time.h"
-#include "shell/core/models.h"
+#include "core/models.h"
 
 namespace updates {
 

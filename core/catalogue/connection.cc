@@ -1,0 +1,39 @@
+#include "core/catalogue/connection.h"
+
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "core/catalogue/schema.h"
+#include "core/paths.h"
+
+namespace catalogue {
+
+std::filesystem::path db_path() { return paths::app_data_dir() / "blanko.db"; }
+
+base::Result<Db> open_db() {
+  const auto path = db_path();
+  struct stat metadata;
+  if (::stat(path.c_str(), &metadata) != 0) return base::Error("База не найдена: " + path.string());
+  return Db::open(path, SQLITE_OPEN_READONLY);
+}
+
+base::Result<Db> open_db_rw() {
+  const auto path = db_path();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) return base::Error(ec.message());
+  auto db = Db::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                               SQLITE_OPEN_NOMUTEX);
+  if (!db.ok()) return db;
+  if (auto s = ensure_schema(*db); !s.ok()) return base::Error(s.error());
+  return db;
+}
+
+base::Status initialize_db() {
+  auto db = open_db_rw();
+  if (!db.ok()) return base::Error(db.error());
+  return {};
+}
+
+}  // namespace catalogue

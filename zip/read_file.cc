@@ -1,0 +1,17 @@
+#include "zip/read_file.h"
+
+#include "base/read_file.h"
+
+namespace zip {
+
+base::Result<std::string> read_file(const std::filesystem::path& path) {
+  auto bytes = base::read_file(path, kMaxPackageSize);
+  if (bytes.ok()) return std::move(bytes).value();
+  if (bytes.error() == std::errc::file_too_large) {
+    return base::Error("файл слишком велик (более " + std::to_string(kMaxPackageSize >> 20) +
+                       " МБ)");
+  }
+  return base::Error(bytes.error().message());
+}
+
+}  // namespace zip

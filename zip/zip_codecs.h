@@ -1,0 +1,40 @@
+// Decompression of ZIP entry data: stored, Deflate, BZIP2, XZ and Zstandard.
+//
+// The output is bounded by the size the archive declares for the entry: a
+// stream that would inflate past it is an error, so a hostile archive never
+// makes the decoder allocate more than `expected_size` bytes (and that size is
+// itself bounded by the reader). Thread-safe: pure functions.
+// Errors: a short text naming what is wrong with the data.
+#ifndef BLANKO_ZIP_ZIP_CODECS_H_
+#define BLANKO_ZIP_ZIP_CODECS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace zip {
+
+// Compression methods of the ZIP format that the reader understands.
+enum class ZipMethod : uint16_t {
+  kStored = 0,
+  kDeflate = 8,
+  kBzip2 = 12,
+  kZstd = 93,
+  kXz = 95,
+};
+
+bool is_supported_method(uint16_t method);
+
+// Decodes `data`, which must expand to exactly `expected_size` bytes.
+// REQUIRES: is_supported_method(method).
+base::Result<std::string> decompress(uint16_t method, std::string_view data,
+                                     uint64_t expected_size);
+
+// Raw Deflate (no zlib header) at the given level, as ZIP entries hold it.
+base::Result<std::string> deflate_raw(std::string_view data, int level);
+
+}  // namespace zip
+
+#endif  // BLANKO_ZIP_ZIP_CODECS_H_

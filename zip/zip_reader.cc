@@ -1,0 +1,231 @@
+#include "zip/zip_reader.h"
+
+#include <zlib.h>
+
+#include <optional>
+
+#include "zip/zip_codecs.h"
+
+namespace zip {
+namespace {
+
+constexpr uint32_t kLocalHeader = 0x04034b50;
+constexpr uint32_t kCentralHeader = 0x02014b50;
+constexpr uint32_t kEndOfDirectory = 0x06054b50;
+constexpr uint32_t kZip64Locator = 0x07064b50;
+constexpr uint32_t kZip64EndOfDirectory = 0x06064b50;
+constexpr uint16_t kZip64ExtraId = 0x0001;
+constexpr size_t kEndSize = 22;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kLocalSize = 30;
+constexpr size_t kLocatorSize = 20;
+constexpr size_t kZip64EndSize = 56;
+
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagStrongEncryption = 0x0040;
+
+// Little-endian fields of a byte range; reading past its end is refused.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+  bool has(size_t n) const { return bytes_.size() - pos_ >= n; }
+  uint64_t le(size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) {
+      v |= uint64_t{static_cast<uint8_t>(bytes_[pos_ + i])} << (8 * i);
+    }
+    pos_ += n;
+    return v;
+  }
+  uint16_t u16() { return static_cast<uint16_t>(le(2)); }
+  uint32_t u32() { return static_cast<uint32_t>(le(4)); }
+  uint64_t u64() { return le(8); }
+  std::string_view take(size_t n) {
+    std::string_view s = bytes_.substr(pos_, n);
+    pos_ += n;
+    return s;
+  }
+  void skip(size_t n) { pos_ += n; }
+
+ private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+uint32_t u32_at(std::string_view bytes, size_t pos) {
+  Cursor c(bytes.substr(pos));
+  return c.u32();
+}
+
+struct Directory {
+  uint64_t count;
+  uint64_t size;
+  uint64_t offset;
+};
+
+base::Result<Directory> find_directory(std::string_view a) {
+  if (a.size() < kEndSize) return base::Error("файл не является ZIP-архивом");
+  // The end record sits in the last 22 bytes plus an archive comment of up to 65,535.
+  const size_t lowest = a.size() > kEndSize + 0xFFFF ? a.size() - kEndSize - 0xFFFF : 0;
+  std::optional<size_t> end;
+  for (size_t pos = a.size() - kEndSize + 1; pos-- > lowest;) {
+    if (u32_at(a, pos) != kEndOfDirectory) continue;
+    Cursor c(a.substr(pos + 20));
+    if (pos + kEndSize + c.u16() == a.size()) {
+      end = pos;
+      break;
+    }
+  }
+  if (!end) return base::Error("файл не является ZIP-архивом (нет конца центрального каталога)");
+  Cursor c(a.substr(*end + 4));
+  const uint16_t disk = c.u16();
+  const uint16_t dir_disk = c.u16();
+  const uint16_t disk_count = c.u16();
+  Directory dir;
+  dir.count = c.u16();
+  dir.size = c.u32();
+  dir.offset = c.u32();
+  if (disk != 0 || dir_disk != 0 || disk_count != dir.count) {
+    return base::Error("многотомные архивы не поддерживаются");
+  }
+  const bool zip64 = *end >= kLocatorSize && u32_at(a, *end - kLocatorSize) == kZip64Locator;
+  if (zip64) {
+    Cursor loc(a.substr(*end - kLocatorSize + 8));
+    const uint64_t offset = loc.u64();
+    if (offset > a.size() || a.size() - offset < kZip64EndSize ||
+        u32_at(a, static_cast<size_t>(offset)) != kZip64EndOfDirectory) {
+      return base::Error("повреждена запись ZIP64 конца центрального каталога");
+    }
+    Cursor e(a.substr(static_cast<size_t>(offset) + 16));
+    const uint32_t disk64 = e.u32();
+    const uint32_t dir_disk64 = e.u32();
+    const uint64_t count_here = e.u64();
+    dir.count = e.u64();
+    dir.size = e.u64();
+    dir.offset = e.u64();
+    if (disk64 != 0 || dir_disk64 != 0 || count_here != dir.count) {
+      return base::Error("многотомные архивы не поддерживаются");
+    }
+  }
+  if (dir.offset > a.size() || dir.size > a.size() - dir.offset) {
+    return base::Error("центральный каталог выходит за пределы файла");
+  }
+  // Each record takes at least 46 bytes: a larger count is a lie.
+  if (dir.count > dir.size / kCentralSize) {
+    return base::Error("неверное число записей в центральном каталоге");
+  }
+  return dir;
+}
+
+// Fills in the sizes and offset that a ZIP64 extra field carries.
+base::Status apply_zip64_extra(std::string_view extra, ZipEntry& e) {
+  Cursor c(extra);
+  while (c.has(4)) {
+    const uint16_t id = c.u16();
+    const uint16_t size = c.u16();
+    if (!c.has(size)) return base::Error("повреждено дополнительное поле записи");
+    Cursor f(c.take(size));
+    if (id != kZip64ExtraId) continue;
+    auto field = [&f](uint64_t& v, uint64_t marker, size_t width) -> bool {
+      if (v != marker) return true;
+      if (!f.has(width)) return false;
+      v = f.le(width);
+      return true;
+    };
+    if (!field(e.uncompressed_size, 0xFFFFFFFF, 8) || !field(e.compressed_size, 0xFFFFFFFF, 8) ||
+        !field(e.local_header_offset, 0xFFFFFFFF, 8)) {
+      return base::Error("повреждено поле ZIP64 записи");
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool ZipEntry::is_directory() const {
+  return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+base::Result<ZipReader> ZipReader::open(std::string_view a) {
+  auto dir = find_directory(a);
+  if (!dir.ok()) return base::Error(dir.error());
+  Cursor c(a.substr(static_cast<size_t>(dir->offset), static_cast<size_t>(dir->size)));
+  std::vector<ZipEntry> entries;
+  entries.reserve(static_cast<size_t>(dir->count));
+  uint64_t total = 0;
+  for (uint64_t i = 0; i < dir->count; ++i) {
+    if (!c.has(kCentralSize) || c.u32() != kCentralHeader) {
+      return base::Error("повреждён центральный каталог (запись " + std::to_string(i + 1) + ")");
+    }
+    ZipEntry e;
+    c.skip(4);  // versions made by and needed
+    e.flags = c.u16();
+    e.method = c.u16();
+    c.skip(4);  // time and date
+    e.crc32 = c.u32();
+    e.compressed_size = c.u32();
+    e.uncompressed_size = c.u32();
+    const uint16_t name_len = c.u16();
+    const uint16_t extra_len = c.u16();
+    const uint16_t comment_len = c.u16();
+    c.skip(8);  // disk, attributes
+    e.local_header_offset = c.u32();
+    if (!c.has(size_t{name_len} + extra_len + comment_len)) {
+      return base::Error("повреждён центральный каталог (запись " + std::to_string(i + 1) + ")");
+    }
+    e.name = std::string(c.take(name_len));
+    if (auto st = apply_zip64_extra(c.take(extra_len), e); !st.ok()) {
+      return base::Error(st.error() + " «" + e.name + "»");
+    }
+    c.skip(comment_len);
+    // Each size is checked alone first, so the sum cannot wrap around.
+    if (e.uncompressed_size > kMaxArchiveSize || total + e.uncompressed_size > kMaxArchiveSize) {
+      return base::Error("распакованные записи архива слишком велики (допустимо не более " +
+                         std::to_string(kMaxArchiveSize) + " байт в сумме)");
+    }
+    total += e.uncompressed_size;
+    entries.push_back(std::move(e));
+  }
+  return ZipReader(a, std::move(entries));
+}
+
+base::Result<std::string_view> ZipReader::open_entry(size_t index) const {
+  const ZipEntry& e = entries_[index];
+  const std::string quoted = "«" + e.name + "»";
+  if (e.flags & (kFlagEncrypted | kFlagStrongEncryption)) {
+    return base::Error("запись " + quoted + " зашифрована");
+  }
+  if (!is_supported_method(e.method)) {
+    return base::Error("неподдерживаемый метод сжатия " + std::to_string(e.method) +
+                       " у записи " + quoted);
+  }
+  const std::string_view a = archive_;
+  if (e.local_header_offset > a.size() || a.size() - e.local_header_offset < kLocalSize ||
+      u32_at(a, static_cast<size_t>(e.local_header_offset)) != kLocalHeader) {
+    return base::Error("не найден локальный заголовок записи " + quoted);
+  }
+  Cursor c(a.substr(static_cast<size_t>(e.local_header_offset) + 26));
+  const uint64_t data_start = e.local_header_offset + kLocalSize + c.u16() + c.u16();
+  if (data_start > a.size() || e.compressed_size > a.size() - data_start) {
+    return base::Error("данные записи " + quoted + " выходят за пределы файла");
+  }
+  return a.substr(static_cast<size_t>(data_start), static_cast<size_t>(e.compressed_size));
+}
+
+base::Result<std::string> ZipReader::read(size_t index, std::string_view data) const {
+  const ZipEntry& e = entries_[index];
+  const std::string quoted = "«" + e.name + "»";
+  if (e.uncompressed_size > kMaxEntrySize) {
+    return base::Error("запись " + quoted + " слишком велика (" +
+                       std::to_string(e.uncompressed_size) + " байт, допустимо не более " +
+                       std::to_string(kMaxEntrySize) + ")");
+  }
+  auto content = decompress(e.method, data, e.uncompressed_size);
+  if (!content.ok()) return base::Error("запись " + quoted + ": " + content.error());
+  if (crc32_z(0, reinterpret_cast<const Bytef*>(content->data()), content->size()) != e.crc32) {
+    return base::Error("запись " + quoted + ": неверная контрольная сумма CRC-32");
+  }
+  return content;
+}
+
+}  // namespace zip

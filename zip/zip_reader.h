@@ -1,0 +1,70 @@
+// Reading ZIP archives held in memory.
+//
+// ZipReader parses the central directory of an archive (ZIP64 included) and
+// decodes entries one at a time, in index order or by index. Entries may be
+// stored or compressed with Deflate, BZIP2, XZ or Zstandard; encrypted
+// entries and other methods are refused when opened. Every entry's declared
+// size is bounded by kMaxEntrySize and its data is checked against its CRC-32,
+// so a hostile archive can neither exhaust memory nor pass off damaged data.
+//
+// The reader does not own the archive's bytes: REQUIRES: they outlive it.
+// Const methods may be called from several threads at once.
+// Errors: short Russian texts that callers put after their own lead-in.
+#ifndef BLANKO_ZIP_ZIP_READER_H_
+#define BLANKO_ZIP_ZIP_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace zip {
+
+// Largest uncompressed entry the reader decodes.
+inline constexpr uint64_t kMaxEntrySize = uint64_t{256} << 20;
+
+// Largest sum of the uncompressed sizes of all entries of an archive.
+inline constexpr uint64_t kMaxArchiveSize = uint64_t{2} << 30;
+
+struct ZipEntry {
+  std::string name;  // as stored, no conversion
+  uint16_t flags = 0;
+  uint16_t method = 0;
+  uint32_t crc32 = 0;
+  uint64_t compressed_size = 0;
+  uint64_t uncompressed_size = 0;
+  uint64_t local_header_offset = 0;
+
+  // True when the name ends in "/" or "\".
+  bool is_directory() const;
+};
+
+class ZipReader {
+ public:
+  // Reads the central directory of `archive`; refuses an archive whose
+  // entries declare more than kMaxArchiveSize bytes in all.
+  static base::Result<ZipReader> open(std::string_view archive);
+
+  const std::vector<ZipEntry>& entries() const { return entries_; }
+
+  // Checks that entry `index` can be decoded (not encrypted, a known method,
+  // a sane local header) and returns where its data lies in the archive.
+  // REQUIRES: index < entries().size().
+  base::Result<std::string_view> open_entry(size_t index) const;
+
+  // Decodes the data that open_entry found for entry `index`.
+  base::Result<std::string> read(size_t index, std::string_view data) const;
+
+ private:
+  ZipReader(std::string_view archive, std::vector<ZipEntry> entries)
+      : archive_(archive), entries_(std::move(entries)) {}
+
+  std::string_view archive_;
+  std::vector<ZipEntry> entries_;
+};
+
+}  // namespace zip
+
+#endif  // BLANKO_ZIP_ZIP_READER_H_

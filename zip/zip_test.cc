@@ -1,0 +1,352 @@
+#include <bzlib.h>
+#include <gtest/gtest.h>
+#include <lzma.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zip/dos_time.h"
+#include "zip/read_file.h"
+#include "base/test_folder.h"
+#include "zip/zip_codecs.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
+
+namespace zip {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- Hand-built archives: any method, any declared sizes, ZIP64 optional. ---
+
+struct RawEntry {
+  std::string name;
+  uint16_t method;
+  std::string data;  // as stored in the archive
+  uint32_t crc;
+  uint64_t size;     // declared uncompressed size
+  uint16_t flags = 0;
+};
+
+void le(std::string& s, uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t crc_of(std::string_view s) {
+  return static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(s.data()), s.size()));
+}
+
+// With `zip64`, sizes and offsets go into ZIP64 extra fields and the end
+// records are the ZIP64 ones.
+std::string raw_zip(const std::vector<RawEntry>& entries, bool zip64 = false) {
+  std::string out, dir;
+  const uint64_t m32 = 0xFFFFFFFF;
+  for (const RawEntry& e : entries) {
+    const uint64_t offset = out.size();
+    le(out, 0x04034b50, 4);
+    le(out, zip64 ? 45 : 20, 2);
+    le(out, e.flags, 2);
+    le(out, e.method, 2);
+    le(out, 0, 4);
+    le(out, e.crc, 4);
+    le(out, zip64 ? m32 : e.data.size(), 4);
+    le(out, zip64 ? m32 : e.size, 4);
+    le(out, e.name.size(), 2);
+    le(out, zip64 ? 20 : 0, 2);
+    out += e.name;
+    if (zip64) {
+      le(out, 1, 2), le(out, 16, 2), le(out, e.size, 8), le(out, e.data.size(), 8);
+    }
+    out += e.data;
+    le(dir, 0x02014b50, 4);
+    le(dir, 45, 2), le(dir, zip64 ? 45 : 20, 2);
+    le(dir, e.flags, 2);
+    le(dir, e.method, 2);
+    le(dir, 0, 4);
+    le(dir, e.crc, 4);
+    le(dir, zip64 ? m32 : e.data.size(), 4);
+    le(dir, zip64 ? m32 : e.size, 4);
+    le(dir, e.name.size(), 2);
+    le(dir, zip64 ? 28 : 0, 2);
+    le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
+    le(dir, zip64 ? m32 : offset, 4);
+    dir += e.name;
+    if (zip64) {
+      le(dir, 1, 2), le(dir, 24, 2);
+      le(dir, e.size, 8), le(dir, e.data.size(), 8), le(dir, offset, 8);
+    }
+  }
+  const uint64_t dir_offset = out.size();
+  out += dir;
+  if (zip64) {
+    const uint64_t end64 = out.size();
+    le(out, 0x06064b50, 4), le(out, 44, 8), le(out, 45, 2), le(out, 45, 2);
+    le(out, 0, 4), le(out, 0, 4);
+    le(out, entries.size(), 8), le(out, entries.size(), 8);
+    le(out, dir.size(), 8), le(out, dir_offset, 8);
+    le(out, 0x07064b50, 4), le(out, 0, 4), le(out, end64, 8), le(out, 1, 4);
+  }
+  le(out, 0x06054b50, 4);
+  le(out, 0, 2), le(out, 0, 2);
+  le(out, zip64 ? 0xFFFF : entries.size(), 2);
+  le(out, zip64 ? 0xFFFF : entries.size(), 2);
+  le(out, zip64 ? m32 : dir.size(), 4);
+  le(out, zip64 ? m32 : dir_offset, 4);
+  le(out, 0, 2);
+  return out;
+}
+
+std::string bzip2(std::string_view s) {
+  std::string out(s.size() + s.size() / 100 + 700, '\0');
+  unsigned len = static_cast<unsigned>(out.size());
+  EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char*>(s.data()),
+                                     static_cast<unsigned>(s.size()), 9, 0, 0),
+            BZ_OK);
+  out.resize(len);
+  return out;
+}
+
+std::string xz(std::string_view s) {
+  std::string out(lzma_stream_buffer_bound(s.size()), '\0');
+  size_t pos = 0;
+  EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
+                                    reinterpret_cast<const uint8_t*>(s.data()), s.size(),
+                                    reinterpret_cast<uint8_t*>(out.data()), &pos, out.size()),
+            LZMA_OK);
+  out.resize(pos);
+  return out;
+}
+
+std::string zstd(std::string_view s) {
+  std::string out(ZSTD_compressBound(s.size()), '\0');
+  const size_t n = ZSTD_compress(out.data(), out.size(), s.data(), s.size(), 3);
+  EXPECT_FALSE(ZSTD_isError(n));
+  out.resize(n);
+  return out;
+}
+
+std::string deflate(std::string_view s) { return deflate_raw(s, 6).value(); }
+
+const std::string kText = [] {
+  std::string t;
+  for (int i = 0; i < 200; ++i) t += "Строка " + std::to_string(i) + " договора {{ key }}\n";
+  return t;
+}();
+
+// Compresses so well that every decoder outgrows its first output buffer.
+const std::string kLongText = [] {
+  std::string t;
+  for (int i = 0; i < 64; ++i) t += kText;
+  return t;
+}();
+
+RawEntry entry(std::string name, uint16_t method, std::string data,
+               const std::string& text = kText) {
+  return {std::move(name), method, std::move(data), crc_of(text), text.size()};
+}
+
+TEST(ZipReader, ReadsEveryMethodAndZip64) {
+  std::vector<RawEntry> entries;
+  for (const std::string* text : {&kText, &kLongText}) {
+    const std::string size = text == &kText ? "" : "long ";
+    entries.push_back(entry(size + "stored.xml", 0, *text, *text));
+    entries.push_back(entry(size + "deflate.xml", 8, deflate(*text), *text));
+    entries.push_back(entry(size + "bzip2.xml", 12, bzip2(*text), *text));
+    entries.push_back(entry(size + "xz.xml", 95, xz(*text), *text));
+    entries.push_back(entry(size + "zstd.xml", 93, zstd(*text), *text));
+  }
+  for (bool zip64 : {false, true}) {
+    SCOPED_TRACE(zip64 ? "zip64" : "classic");
+    const std::string archive = raw_zip(entries, zip64);
+    auto reader = ZipReader::open(archive);
+    ASSERT_TRUE(reader.ok()) << reader.error();
+    ASSERT_EQ(reader->entries().size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      SCOPED_TRACE(entries[i].name);
+      EXPECT_EQ(reader->entries()[i].name, entries[i].name);
+      auto data = reader->open_entry(i);
+      ASSERT_TRUE(data.ok()) << data.error();
+      auto content = reader->read(i, *data);
+      ASSERT_TRUE(content.ok()) << content.error();
+      EXPECT_TRUE(*content == (i < 5 ? kText : kLongText));
+    }
+  }
+}
+
+TEST(ZipReader, RefusesDamagedAndHostileArchives) {
+  struct Case {
+    const char* what;
+    std::string archive;
+    const char* error;  // a fragment of the expected text
+    bool at_open;       // refused by open_entry rather than read
+  };
+  RawEntry bomb = entry("bomb.xml", 8, deflate(std::string(1 << 20, 'a')));
+  bomb.size = 1000;  // declares far less than the data expands to
+  RawEntry huge = entry("huge.bin", 0, "x");
+  huge.size = kMaxEntrySize + 1;
+  RawEntry bad_crc = entry("crc.xml", 0, kText);
+  bad_crc.crc ^= 1;
+  RawEntry short_data = entry("short.xml", 8, deflate(kText).substr(0, 40));
+  RawEntry encrypted = entry("secret.xml", 8, deflate(kText));
+  encrypted.flags = 1;
+  RawEntry lzma = entry("lzma.xml", 14, "data");
+  RawEntry long_decl = entry("long.xml", 93, zstd(kText));
+  long_decl.size = kText.size() + 1;
+  const Case cases[] = {
+      {"bomb", raw_zip({bomb}), "длиннее заявленного", false},
+      {"declared too large", raw_zip({huge}), "слишком велика", false},
+      {"crc", raw_zip({bad_crc}), "CRC-32", false},
+      {"truncated deflate", raw_zip({short_data}), "оборваны", false},
+      {"declared too long", raw_zip({long_decl}), "короче заявленного", false},
+      {"encrypted", raw_zip({encrypted}), "зашифрована", true},
+      {"unsupported method", raw_zip({lzma}), "метод сжатия 14", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto reader = ZipReader::open(c.archive);
+    ASSERT_TRUE(reader.ok()) << reader.error();
+    auto data = reader->open_entry(0);
+    std::string error;
+    if (!data.ok()) {
+      error = data.error();
+    } else {
+      auto content = reader->read(0, *data);
+      ASSERT_FALSE(content.ok());
+      error = content.error();
+    }
+    EXPECT_EQ(!data.ok(), c.at_open);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST(ZipReader, RefusesFilesThatAreNoArchive) {
+  const std::string archive = raw_zip({entry("a.xml", 0, kText)});
+  std::string bad_signature = archive;
+  bad_signature[30 + 5 + kText.size()] = 'X';  // the central record's signature
+  std::string cut = archive;
+  cut.erase(10, 40);  // the directory now points past the end
+  const std::string inputs[] = {"", "PK", "plain text, not an archive", bad_signature, cut};
+  for (const std::string& in : inputs) {
+    SCOPED_TRACE(in.size());
+    EXPECT_FALSE(ZipReader::open(in).ok());
+  }
+}
+
+// Many entries may share one small compressed stream, each inflating to the
+// entry limit: the sum of the declared sizes is bounded as well.
+TEST(ZipReader, BoundsTheSizeOfAllEntriesTogether) {
+  RawEntry big = entry("big.bin", 8, deflate("a"));
+  big.size = kMaxEntrySize;
+  constexpr size_t kFits = kMaxArchiveSize / kMaxEntrySize;
+  EXPECT_TRUE(ZipReader::open(raw_zip(std::vector<RawEntry>(kFits, big))).ok());
+  auto reader = ZipReader::open(raw_zip(std::vector<RawEntry>(kFits + 1, big)));
+  ASSERT_FALSE(reader.ok());
+  EXPECT_NE(reader.error().find("слишком велики"), std::string::npos) << reader.error();
+}
+
+TEST(DosTime, ConvertsUtcAndFallsBackOutsideItsRange) {
+  using namespace std::chrono;
+  struct Case {
+    sys_days day;
+    seconds time;
+    uint16_t date_bits, time_bits;
+  };
+  const Case cases[] = {
+      {2026y / 12 / 17, hours(13) + minutes(45) + seconds(59), (46 << 9) | (12 << 5) | 17,
+       (13 << 11) | (45 << 5) | 29},
+      {1980y / 1 / 1, seconds(0), (1 << 5) | 1, 0},
+      {2107y / 12 / 31, hours(23) + minutes(59) + seconds(58), (127 << 9) | (12 << 5) | 31,
+       (23 << 11) | (59 << 5) | 29},
+      {1979y / 12 / 31, hours(23), (1 << 5) | 1, 0},
+      {2108y / 1 / 1, seconds(0), (1 << 5) | 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date_bits);
+    const DosTime t = dos_time(c.day + c.time);
+    EXPECT_EQ(t.date, c.date_bits);
+    EXPECT_EQ(t.time, c.time_bits);
+  }
+}
+
+using ZipWriterTest = base::FolderTest;
+
+uint64_t field(std::string_view bytes, size_t pos, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v |= uint64_t{static_cast<uint8_t>(bytes[pos + i])} << (8 * i);
+  return v;
+}
+
+TEST_F(ZipWriterTest, WritesEntriesInOrderWithTheConventionsHeaders) {
+  const DosTime time{0x6B3D, 0x5B91};
+  auto writer = ZipWriter::create(dir_ / "out.zip", time);
+  ASSERT_TRUE(writer.ok()) << writer.error();
+  ASSERT_TRUE(writer->add_directory("word/").ok());
+  ASSERT_TRUE(writer->start_file("word/document.xml").ok());
+  ASSERT_TRUE(writer->write(kText).ok());
+  ASSERT_TRUE(writer->start_file("media/пустой").ok());
+  ASSERT_TRUE(writer->write("").ok());
+  ASSERT_TRUE(writer->start_file("media/\x8F\xE3\xE1\xE2\xAE\xA9").ok());  // CP866, not UTF-8
+  ASSERT_TRUE(writer->write("").ok());
+  ASSERT_TRUE(writer->finish().ok());
+
+  const std::string bytes = read_file(dir_ / "out.zip").value();
+  auto reader = ZipReader::open(bytes);
+  ASSERT_TRUE(reader.ok()) << reader.error();
+  const std::vector<std::string> names = {"word/", "word/document.xml", "media/пустой",
+                                          "media/\x8F\xE3\xE1\xE2\xAE\xA9"};
+  ASSERT_EQ(reader->entries().size(), names.size());
+  // Walk the central directory: every record has the same time, no extra
+  // field, no comment, no permissions; files are Deflate, the directory stored.
+  size_t pos = bytes.size() - 22;
+  pos = field(bytes, pos + 16, 4);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const ZipEntry& e = reader->entries()[i];
+    EXPECT_EQ(e.name, names[i]);
+    EXPECT_EQ(e.method, i == 0 ? 0 : 8);
+    EXPECT_EQ(field(bytes, pos + 8, 2), i == 2 ? 0x0800u : 0u);  // UTF-8 flag
+    EXPECT_EQ(field(bytes, e.local_header_offset + 6, 2), i == 2 ? 0x0800u : 0u);
+    EXPECT_EQ(field(bytes, pos + 12, 2), time.time);
+    EXPECT_EQ(field(bytes, pos + 14, 2), time.date);
+    EXPECT_EQ(field(bytes, pos + 30, 2), 0u);  // extra
+    EXPECT_EQ(field(bytes, pos + 32, 2), 0u);  // comment
+    EXPECT_EQ(field(bytes, pos + 38, 4), i == 0 ? 0x10u : 0u);
+    const size_t local = e.local_header_offset;
+    EXPECT_EQ(field(bytes, local + 28, 2), 0u);  // no extra in the local header
+    pos += 46 + e.name.size();
+    if (i == 1) {
+      EXPECT_EQ(reader->read(i, reader->open_entry(i).value()).value(), kText);
+    }
+  }
+  EXPECT_EQ(field(bytes, bytes.size() - 2, 2), 0u);  // no archive comment
+}
+
+TEST_F(ZipWriterTest, SwitchesToZip64OnlyWhenEntriesOverflowTheClassicCount) {
+  for (size_t count : {size_t{0xFFFE}, size_t{0xFFFF}}) {
+    SCOPED_TRACE(count);
+    auto writer = ZipWriter::create(dir_ / "many.zip", DosTime{});
+    ASSERT_TRUE(writer.ok());
+    for (size_t i = 0; i < count; ++i) ASSERT_TRUE(writer->add_directory(std::to_string(i) + "/").ok());
+    ASSERT_TRUE(writer->finish().ok());
+    const std::string bytes = read_file(dir_ / "many.zip").value();
+    auto reader = ZipReader::open(bytes);
+    ASSERT_TRUE(reader.ok()) << reader.error();
+    EXPECT_EQ(reader->entries().size(), count);
+    EXPECT_EQ(reader->entries().back().name, std::to_string(count - 1) + "/");
+    EXPECT_EQ(field(bytes, bytes.size() - 22 - 20, 4) == 0x07064b50, count == 0xFFFF);
+  }
+}
+
+TEST_F(ZipWriterTest, CreateReportsTheSystemError) {
+  auto writer = ZipWriter::create(dir_ / "missing" / "out.zip", DosTime{});
+  ASSERT_FALSE(writer.ok());
+  EXPECT_EQ(writer.error(), "No such file or directory");
+}
+
+}  // namespace
+}  // namespace zip

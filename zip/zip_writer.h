@@ -1,0 +1,81 @@
+// Writing ZIP archives the way Blanko writes every package.
+//
+// Entries are written in the order they are added: directory entries with no
+// data, file entries compressed with Deflate at level 6. All entries carry the
+// one modification time given at creation; there are no extra fields (except
+// the ZIP64 field an archive beyond the classic limits needs), no permissions,
+// no encryption, no alignment and no archive comment. Names are written as
+// given; the UTF-8 flag is set on names that are valid UTF-8 beyond plain
+// ASCII, never on names in another encoding copied from an older archive.
+//
+// A ZipWriter owns its output file; it is movable, not copyable, and not
+// thread-safe. A file entry is started with start_file and given its whole
+// content with write. After any failure the writer must not be used further
+// except to be destroyed, which closes the file without finishing it.
+// Errors: the system's or the compressor's text, without a lead-in.
+#ifndef BLANKO_ZIP_ZIP_WRITER_H_
+#define BLANKO_ZIP_ZIP_WRITER_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "zip/dos_time.h"
+
+namespace zip {
+
+inline constexpr int kDeflateLevel = 6;
+
+class ZipWriter {
+ public:
+  // Creates `path`, truncating an existing file. Error: the system's text.
+  static base::Result<ZipWriter> create(const std::filesystem::path& path, DosTime time);
+
+  // Adds a directory entry (no data) named `name`.
+  base::Status add_directory(std::string_view name);
+
+  // Starts a file entry named `name`; its content follows with write().
+  base::Status start_file(std::string_view name);
+
+  // Writes the whole content of the file entry just started.
+  // REQUIRES: start_file succeeded and write was not yet called for it.
+  base::Status write(std::string_view content);
+
+  // Writes the central directory and closes the file. An entry started but
+  // never written is written empty first.
+  base::Status finish();
+
+ private:
+  struct Written {
+    std::string name;
+    uint16_t method;
+    uint32_t crc32;
+    uint64_t compressed_size;
+    uint64_t uncompressed_size;
+    uint64_t offset;
+    bool directory;
+  };
+  using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+  ZipWriter(File file, DosTime time) : file_(std::move(file)), time_(time) {}
+
+  base::Status check_name(std::string_view name) const;
+  base::Status put(std::string_view bytes);
+  base::Status add_entry(std::string_view name, bool directory, std::string_view content);
+
+  File file_;
+  DosTime time_;
+  uint64_t offset_ = 0;
+  std::optional<std::string> pending_;  // started file entry awaiting its content
+  std::vector<Written> written_;
+};
+
+}  // namespace zip
+
+#endif  // BLANKO_ZIP_ZIP_WRITER_H_
