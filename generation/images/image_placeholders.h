@@ -1,0 +1,30 @@
+// Picture placeholders of a generated document: the pictures whose
+// alternative text is one whole "{{ key }}" placeholder take the photo that
+// the value context names for that key.
+//
+// apply_image_placeholders rewrites the package at `path` in place. Problems
+// with single pictures become warnings and leave that placeholder as it was;
+// only a failure to read or rewrite the package as a whole is an error.
+// Runs on the calling thread; keeps no state between calls.
+#ifndef BLANKO_GENERATION_IMAGES_IMAGE_PLACEHOLDERS_H_
+#define BLANKO_GENERATION_IMAGES_IMAGE_PLACEHOLDERS_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "core/models.h"
+#include "generation/values/context.h"
+
+namespace image_placeholders {
+
+// The warnings of the pictures that could not be placed, in the order they
+// arose, or the error text of a package that could not be processed.
+base::Result<std::vector<std::string>> apply_image_placeholders(
+    const std::filesystem::path& path, const std::vector<models::FieldInfo>& fields,
+    const context::ValueMap& context);
+
+}  // namespace image_placeholders
+
+#endif  // BLANKO_GENERATION_IMAGES_IMAGE_PLACEHOLDERS_H_
