@@ -104,18 +104,32 @@ inline std::string parts_well_formed(const std::filesystem::path& docx,
   return failures;
 }
 
+// Converts `files` with one LibreOffice run into `format` ("pdf", "docx")
+// in `outdir`; answers "" or the tools' output.
+inline std::string convert_all(const std::vector<std::filesystem::path>& files,
+                               const std::string& format, const std::filesystem::path& outdir,
+                               const std::filesystem::path& scratch) {
+  std::filesystem::create_directories(outdir);
+  std::vector<std::string> argv = {"soffice", "--headless", "--norestore",
+                                   "-env:UserInstallation=file://" + (scratch / "profile").string(),
+                                   "--convert-to", format, "--outdir", outdir.string()};
+  for (const auto& f : files) argv.push_back(f.string());
+  const ToolRun convert = run(argv);
+  return convert.status == 0 ? "" : "FAILED: " + convert.output;
+}
+
+// The text of a PDF, white space squeezed; "FAILED: " and the output on failure.
+inline std::string text_of_pdf(const std::filesystem::path& pdf) {
+  const ToolRun text = run({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
+  if (text.status != 0) return "FAILED: " + text.output;
+  return squeeze_spaces(text.output);
+}
+
 // The text of the document as LibreOffice lays it out, white space squeezed;
 // a failure is reported as "FAILED: " and the tools' output.
 inline std::string pdf_text(const std::filesystem::path& docx, const std::filesystem::path& scratch) {
-  std::filesystem::create_directories(scratch);
-  const ToolRun convert = run({"soffice", "--headless", "--norestore",
-                               "-env:UserInstallation=file://" + (scratch / "profile").string(),
-                               "--convert-to", "pdf", "--outdir", scratch.string(), docx.string()});
-  if (convert.status != 0) return "FAILED: " + convert.output;
-  const std::filesystem::path pdf = scratch / (docx.stem().string() + ".pdf");
-  const ToolRun text = run({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
-  if (text.status != 0) return "FAILED: " + convert.output + text.output;
-  return squeeze_spaces(text.output);
+  if (std::string failed = convert_all({docx}, "pdf", scratch, scratch); !failed.empty()) return failed;
+  return text_of_pdf(scratch / (docx.stem().string() + ".pdf"));
 }
 
 }  // namespace office_tools
