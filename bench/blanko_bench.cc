@@ -1,6 +1,6 @@
 // blanko-bench: speed and memory figures of document generation.
 //
-//   blanko-bench                                  every built-in case
+//   blanko-bench                                  every built-in case (filling, the whole road)
 //   blanko-bench --quick                          every case, a few runs each
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/fill_bench.h"
+#include "bench/road_bench.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ int report(const base::Status& status) {
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 1 || (argc == 2 && first == "--quick")) {
-    return report(bench::fill_cases(first == "--quick"));
+    const bool quick = first == "--quick";
+    if (int rc = report(bench::fill_cases(quick)); rc != 0) return rc;
+    return report(bench::road_case(quick));
   }
   if (first == "fill" && argc == 5) {
     char* end = nullptr;
