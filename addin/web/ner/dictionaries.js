@@ -25,7 +25,9 @@ const NEGATIVE_LISTS = [
 ];
 
 // Word-form endings and the lemma endings that may stand in their place
-// ('' means the ending is simply removed), tried in this order.
+// ('' means the ending is simply removed), tried in this order. The female
+// accusative of an adjective-like surname (Достоевскую, Синюю) leads back to
+// its male lemma as well, and "ой" also leads to a lemma in "а" (Мазепой).
 const REVERSE_ENDINGS = [
   ['ого', ['ый', 'ий', 'ой']],
   ['его', ['ий', 'ый', 'ой']],
@@ -38,12 +40,12 @@ const REVERSE_ENDINGS = [
   ['ом', ['', 'ый', 'ой']],
   ['ем', ['', 'ь', 'й', 'ий']],
   ['ём', ['', 'ь', 'й']],
-  ['ой', ['', 'ая', 'яя', 'ый', 'ий']],
+  ['ой', ['', 'ая', 'яя', 'ый', 'ий', 'а']],
   ['ей', ['', 'я', 'ья', 'ий', 'ый']],
   ['ою', ['ая', 'а']],
   ['ею', ['яя', 'я']],
-  ['ую', ['ая', 'а']],
-  ['юю', ['яя', 'я']],
+  ['ую', ['ая', 'а', 'ий', 'ый', 'ой']],
+  ['юю', ['яя', 'я', 'ий']],
   ['ая', ['ий', 'ый', 'ой']],
   ['яя', ['ий', 'ый']],
   ['ю', ['', 'я']],
