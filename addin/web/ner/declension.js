@@ -10,7 +10,13 @@
 // and caches here are module state of that thread.
 
 import { CASES } from './types.js';
-import { normalizeForSearch } from './normalize.js';
+import { foldCase } from './normalize.js';
+
+// The normal form of generated word forms; they bypass the normal-form cache,
+// which is kept for the words of the text.
+function normalizeForSearch(value) {
+  return foldCase(String(value ?? ''));
+}
 
 const PARTICLES = new Set([
   'фон', 'ван', 'де', 'дер', 'ле', 'ла', 'ди', 'да', 'дос', 'дель', 'сан', 'сен', 'тер', 'тен',

@@ -117,19 +117,22 @@ function initialName(token) {
 
 // Per-text memo of the three lookups, so a token is looked up once per kind.
 function lookups(tokens) {
-  const memo = new Map();
-  const get = (kind, i, fn) => {
-    const key = kind + i;
-    if (memo.has(key)) return memo.get(key);
-    const t = tokens[i];
-    const value = t && t.kind === 'word' ? fn(t.norm) : null;
-    memo.set(key, value);
-    return value;
+  const memo = (fn) => {
+    const answers = new Array(tokens.length);
+    return (i) => {
+      let value = answers[i];
+      if (value === undefined) {
+        const t = tokens[i];
+        value = t && t.kind === 'word' ? fn(t.norm) : null;
+        answers[i] = value;
+      }
+      return value;
+    };
   };
   return {
-    surname: (i) => get('s', i, lookupSurname),
-    first: (i) => get('f', i, lookupFirstName),
-    patronymic: (i) => get('p', i, lookupPatronymic),
+    surname: memo(lookupSurname),
+    first: memo(lookupFirstName),
+    patronymic: memo(lookupPatronymic),
   };
 }
 

@@ -9,7 +9,7 @@
 // null before a load. Surname answers are memoised in a bounded cache that is
 // emptied whole when full and by every load. Single script thread.
 
-import { normalizeForSearch } from './normalize.js';
+import { foldCase, normalizeForSearch } from './normalize.js';
 import {
   firstNameForms, isParticle, patronymicForms, setDeclinableSurnames, setIndeclinableSurnames,
   surnameFormSet,
@@ -86,7 +86,7 @@ function listOf(value) {
 
 function addSurname(lemma, count, indeclinable, femaleForm) {
   const text = String(lemma ?? '').trim();
-  const norm = normalizeForSearch(text);
+  const norm = foldCase(text);
   if (norm === '' || set.surnameIndex.has(norm)) return;
   const entry = { lemma: text, count, indeclinable, femaleForm: femaleForm || null };
   set.surnames.push(entry);
@@ -97,7 +97,7 @@ function addSurname(lemma, count, indeclinable, femaleForm) {
 function addIndexed(entries, index, entry, forms) {
   entries.push(entry);
   for (const form of forms) {
-    const norm = normalizeForSearch(form);
+    const norm = foldCase(form);
     if (!index.has(norm)) index.set(norm, entry);
   }
 }
@@ -136,11 +136,11 @@ export function loadDictionaries(bundle) {
     addIndexed(set.firstNames, set.firstNameIndex, entry,
       formsByGender(entry.lemma, entry.gender, firstNameForms));
   }
-  const firstLemmas = new Set(set.firstNames.map((e) => normalizeForSearch(e.lemma)));
+  const firstLemmas = new Set(set.firstNames.map((e) => foldCase(e.lemma)));
   for (const lemma of listOf(foreign.firstNames)) {
     const text = String(lemma).trim();
-    if (firstLemmas.has(normalizeForSearch(text))) continue;
-    firstLemmas.add(normalizeForSearch(text));
+    if (firstLemmas.has(foldCase(text))) continue;
+    firstLemmas.add(foldCase(text));
     const entry = { lemma: text, count: 0, gender: 'unknown' };
     addIndexed(set.firstNames, set.firstNameIndex, entry,
       formsByGender(text, 'unknown', firstNameForms));

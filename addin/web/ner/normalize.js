@@ -8,12 +8,17 @@
 const NORMAL_CACHE_LIMIT = 50000;
 let normalCache = new Map();
 
+// The normal form without the cache, for bulk work such as building indexes.
+export function foldCase(text) {
+  const norm = text.toLowerCase();
+  return norm.includes('ё') ? norm.replaceAll('ё', 'е') : norm;
+}
+
 export function normalizeForSearch(value) {
   const text = value == null ? '' : String(value);
   const cached = normalCache.get(text);
   if (cached !== undefined) return cached;
-  let norm = text.toLowerCase();
-  if (norm.includes('ё')) norm = norm.replaceAll('ё', 'е');
+  const norm = foldCase(text);
   if (normalCache.size >= NORMAL_CACHE_LIMIT) normalCache = new Map();
   normalCache.set(text, norm);
   return norm;

@@ -18,12 +18,17 @@ export function isLetter(ch) {
   return EXTRA_LETTERS.includes(ch[0]);
 }
 
+const SPACE = /\s/;
+
 function isSpace(ch) {
-  return /\s/.test(ch);
+  const c = ch.charCodeAt(0);
+  if (c === 0x20 || (c >= 0x09 && c <= 0x0D)) return true;
+  return c > 0x7F && SPACE.test(ch);
 }
 
 function isDigit(ch) {
-  return ch >= '0' && ch <= '9';
+  const c = ch.charCodeAt(0);
+  return c >= 0x30 && c <= 0x39;
 }
 
 export function tokenize(text) {
