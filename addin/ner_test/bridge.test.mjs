@@ -4,6 +4,7 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { buildAll, OUT_DIR } from '../../tools/ner-data/build.mjs';
@@ -93,4 +94,12 @@ test('each dictionary file counts its items, and the files match a fresh build',
     assert.equal(readFileSync(`${OUT_DIR}/${path}`, 'utf8'), text,
       `${path} is out of date: run node tools/ner-data/build.mjs`);
   }
+});
+
+test('the command-line check reads the same dictionaries', () => {
+  const cli = fileURLToPath(new URL('../web/ner/cli.js', import.meta.url));
+  const out = execFileSync(process.execPath, [cli, 'detect', '--json', 'Подпись: Е. В. Сидорова'], { encoding: 'utf8' });
+  assert.deepEqual(JSON.parse(out).map((f) => f.canonicalKey), ['сидоров|е.|в.']);
+  assert.throws(() => execFileSync(process.execPath, [cli, 'detect', '--mode', 'loose', 'x'], { stdio: 'pipe' }),
+    (error) => error.status === 2 && String(error.stderr).includes('unknown mode: loose'));
 });
