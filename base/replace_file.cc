@@ -23,7 +23,10 @@ Result<void, std::error_code> replace_file(const std::filesystem::path& target,
     std::filesystem::create_directories(target.parent_path(), ec);
     if (ec) return Err<std::error_code>{ec};
   }
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // A stale temporary goes first, so the new one is created with `mode`
+  // rather than keeping the permissions of whatever was there.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return failure(errno);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return failure(errno);
   size_t done = 0;
   while (done < bytes.size()) {

@@ -1,9 +1,10 @@
 // Rewriting a file in place through a temporary file in the same folder.
 //
 // replace_file creates the target's folder with all missing parents, writes
-// the bytes to `temp` (created or truncated, with `mode` when created) and
-// renames it over the target in one step, so a reader sees either the old or
-// the new complete file. On a write failure the target is untouched; when the
+// the bytes to `temp` (a stale one is removed first, so the file is always
+// created anew with `mode` and is never readable by others for a moment when
+// `mode` forbids it) and renames it over the target in one step, so a reader
+// sees either the old or the new complete file. On a write failure the target is untouched; when the
 // final rename fails the temporary file stays beside it.
 //
 // Errors: the system's error code of the step that failed.

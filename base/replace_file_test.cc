@@ -19,7 +19,9 @@ TEST_F(ReplaceFile, CreatesFoldersThenReplacesTheOldFileWithoutLeavingTheTempora
   EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
-TEST_F(ReplaceFile, NewFileTakesTheRequestedMode) {
+TEST_F(ReplaceFile, NewFileTakesTheRequestedModeEvenOverAStaleTemporary) {
+  ASSERT_TRUE(base::replace_file(dir_ / "k", dir_ / "k.tmp", "old", 0644).ok());
+  ASSERT_TRUE(base::replace_file(dir_ / "k.tmp", dir_ / "x.tmp", "stale", 0644).ok());
   ASSERT_TRUE(base::replace_file(dir_ / "k", dir_ / "k.tmp", "secret", 0600).ok());
   struct stat st {};
   ASSERT_EQ(::stat((dir_ / "k").c_str(), &st), 0);
