@@ -9,13 +9,12 @@
 // null before a load. Surname answers are memoised in a bounded cache that is
 // emptied whole when full and by every load. Single script thread.
 
-import { foldCase, normalizeForSearch } from './normalize.js';
+import { BoundedCache, foldCase, normalizeForSearch } from './normalize.js';
 import {
   firstNameForms, isParticle, patronymicForms, setDeclinableSurnames, setIndeclinableSurnames,
   surnameFormSet,
 } from './declension.js';
 
-const SURNAME_CACHE_LIMIT = 50000;
 const MAX_CANDIDATES = 60;
 const FLAG_INDECLINABLE = 1;
 
@@ -72,7 +71,7 @@ function emptySet() {
 }
 
 let set = emptySet();
-let surnameCache = new Map();
+const surnameCache = new BoundedCache(50000);
 
 function genderName(code) {
   if (code === 0) return 'male';
@@ -111,7 +110,7 @@ function formsByGender(lemma, gender, formsOf) {
 // { surnames, firstNames, patronymics, foreignNames, negativeWords }.
 export function loadDictionaries(bundle) {
   set = emptySet();
-  surnameCache = new Map();
+  surnameCache.clear();
   const foreign = bundle?.foreignNames ?? {};
   const exceptions = foreign.declensionExceptions ?? {};
   setIndeclinableSurnames(listOf(exceptions.indeclinable));
@@ -160,7 +159,7 @@ export function loadDictionaries(bundle) {
 
 export function resetDictionaries() {
   set = emptySet();
-  surnameCache = new Map();
+  surnameCache.clear();
 }
 
 export function isDictionaryLoaded() {
@@ -197,9 +196,7 @@ function candidateLemmas(word) {
 }
 
 function remember(norm, match) {
-  if (surnameCache.size >= SURNAME_CACHE_LIMIT) surnameCache = new Map();
-  surnameCache.set(norm, match);
-  return match;
+  return surnameCache.set(norm, match);
 }
 
 function simpleSurnameLookup(norm) {
