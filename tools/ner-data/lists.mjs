@@ -77,3 +77,7 @@ export const NEGATIVE_WORDS = {
 
 // Words of the first-name source that are not first names.
 export const NOT_FIRST_NAMES = ['Абонент'];
+
+// Rows of the surname source that are common words of business letters
+// and contracts, or abbreviations, rather than surnames.
+export const NOT_SURNAMES = ['Овд', 'Банк', 'Закон', 'Работа', 'Рабочий', 'Российский', 'Настоящий', 'Победа'];
