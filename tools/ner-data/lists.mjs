@@ -75,8 +75,12 @@ export const NEGATIVE_WORDS = {
   ],
 };
 
-// Words of the first-name source that are not first names.
-export const NOT_FIRST_NAMES = ['Абонент'];
+// Rows of the first-name source that are not first names, or whose forms are
+// the forms of a month ("1 марта", "9 мая"), which would take a date before
+// a surname for a name.
+export const NOT_FIRST_NAMES = [
+  'Абонент', 'Мир', 'Том', 'Граф', 'Заря', 'Май', 'Мая', 'Марта', 'Август', 'Августа',
+];
 
 // Rows of the surname source that are common words of business letters
 // and contracts, or abbreviations, rather than surnames.
