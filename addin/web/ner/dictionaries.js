@@ -64,6 +64,7 @@ function emptySet() {
     surnameRows: [],
     firstNames: [],
     firstNameIndex: new Map(),
+    firstNameClaims: new Map(),
     patronymics: [],
     patronymicIndex: new Map(),
     negativeWords: Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, []])),
@@ -92,12 +93,17 @@ function addSurname(lemma, count, indeclinable, femaleForm) {
   set.surnameIndex.set(norm, entry);
 }
 
-// Adds an entry and indexes each of its forms, the first entry to claim a form keeping it.
-function addIndexed(entries, index, entry, forms) {
+// Adds an entry and indexes each of its forms, the first entry to claim a
+// form keeping it; `claims`, when given, keeps every entry that has the form.
+function addIndexed(entries, index, entry, forms, claims = null) {
   entries.push(entry);
   for (const form of forms) {
     const norm = foldCase(form);
     if (!index.has(norm)) index.set(norm, entry);
+    if (!claims) continue;
+    const list = claims.get(norm);
+    if (!list) claims.set(norm, [entry]);
+    else if (!list.includes(entry)) list.push(entry);
   }
 }
 
@@ -133,7 +139,7 @@ export function loadDictionaries(bundle) {
     if (!Array.isArray(row)) continue;
     const entry = { lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]) };
     addIndexed(set.firstNames, set.firstNameIndex, entry,
-      formsByGender(entry.lemma, entry.gender, firstNameForms));
+      formsByGender(entry.lemma, entry.gender, firstNameForms), set.firstNameClaims);
   }
   const firstLemmas = new Set(set.firstNames.map((e) => foldCase(e.lemma)));
   for (const lemma of listOf(foreign.firstNames)) {
@@ -142,7 +148,7 @@ export function loadDictionaries(bundle) {
     firstLemmas.add(foldCase(text));
     const entry = { lemma: text, count: 0, gender: 'unknown' };
     addIndexed(set.firstNames, set.firstNameIndex, entry,
-      formsByGender(text, 'unknown', firstNameForms));
+      formsByGender(text, 'unknown', firstNameForms), set.firstNameClaims);
   }
 
   for (const row of listOf(bundle?.patronymics?.items)) {
@@ -265,6 +271,15 @@ export function lookupFirstName(norm) {
     }
   }
   return null;
+}
+
+// The first entry of the given gender that has this form, or null: a form
+// such as "александра" is a male genitive and a female nominative alike,
+// and the lookup above answers only the first claim.
+export function lookupFirstNameOfGender(norm, gender) {
+  if (!set.loaded || typeof norm !== 'string') return null;
+  const entry = (set.firstNameClaims.get(norm) ?? []).find((e) => e.gender === gender);
+  return entry ? nameMatch(entry) : null;
 }
 
 export function lookupPatronymic(norm) {
