@@ -75,11 +75,13 @@ export const NEGATIVE_WORDS = {
   ],
 };
 
-// Rows of the first-name source that are not first names, or whose forms are
-// the forms of a month ("1 марта", "9 мая"), which would take a date before
-// a surname for a name.
+// Rows of the first-name source that are not first names in Russian text:
+// common words ("ли", "Рим", "эра"), name particles and place abbreviations
+// ("ван", "гор."), and names whose forms are the forms of a month ("1 марта",
+// "9 мая"), which would take a date before a surname for a name.
 export const NOT_FIRST_NAMES = [
-  'Абонент', 'Мир', 'Том', 'Граф', 'Заря', 'Май', 'Мая', 'Марта', 'Август', 'Августа',
+  'Абонент', 'Мир', 'Том', 'Граф', 'Заря', 'Ли', 'Рим', 'Эра', 'Фея', 'Ван', 'Гор',
+  'Май', 'Мая', 'Марта', 'Август', 'Августа',
 ];
 
 // Rows of the surname source that are common words of business letters
