@@ -14,7 +14,7 @@ import { BoundedCache, foldCase } from './normalize.js';
 
 // The normal form of generated word forms; they bypass the normal-form cache,
 // which is kept for the words of the text.
-function normalizeForSearch(value) {
+function fold(value) {
   return foldCase(String(value ?? ''));
 }
 
@@ -59,7 +59,7 @@ function paradigm(lemma, stem, endings) {
 
 // The set of normal forms under `key`, built from `forms()` on first use.
 function memoFormSet(cache, key, forms) {
-  return cache.get(key) ?? cache.set(key, new Set(forms().map(normalizeForSearch)));
+  return cache.get(key) ?? cache.set(key, new Set(forms().map(fold)));
 }
 
 // The form of one case from a paradigm; the word itself for the nominative
@@ -75,7 +75,7 @@ function withoutRepeats(forms) {
   const seen = new Set();
   const out = [];
   for (const form of forms) {
-    const norm = normalizeForSearch(form);
+    const norm = fold(form);
     if (seen.has(norm)) continue;
     seen.add(norm);
     out.push(form);
@@ -89,7 +89,7 @@ export function isParticle(part) {
 
 export function setIndeclinableSurnames(words) {
   for (const word of words ?? []) {
-    const norm = normalizeForSearch(String(word).trim());
+    const norm = fold(String(word).trim());
     if (!norm) continue;
     alwaysDeclining.delete(norm);
     neverDeclining.add(norm);
@@ -99,7 +99,7 @@ export function setIndeclinableSurnames(words) {
 
 export function setDeclinableSurnames(words) {
   for (const word of words ?? []) {
-    const norm = normalizeForSearch(String(word).trim());
+    const norm = fold(String(word).trim());
     if (!norm) continue;
     neverDeclining.delete(norm);
     alwaysDeclining.add(norm);
@@ -124,7 +124,7 @@ export function isIndeclinableByEnding(lemma) {
 }
 
 export function isIndeclinableSurname(lemma) {
-  const norm = normalizeForSearch(String(lemma ?? '').trim());
+  const norm = fold(String(lemma ?? '').trim());
   if (alwaysDeclining.has(norm)) return false;
   if (neverDeclining.has(norm)) return true;
   return isIndeclinableByEnding(lemma);
@@ -242,22 +242,22 @@ export function allSurnameForms(lemma) {
 }
 
 export function surnameFormSet(lemma) {
-  return memoFormSet(surnameSets, normalizeForSearch(lemma), () => allSurnameForms(lemma));
+  return memoFormSet(surnameSets, fold(lemma), () => allSurnameForms(lemma));
 }
 
 export function isSurnameFormOf(lemma, form) {
-  return surnameFormSet(lemma).has(normalizeForSearch(form));
+  return surnameFormSet(lemma).has(fold(form));
 }
 
 // "female" or "male" when the form belongs to only that gender's paradigm,
 // else "unknown" (Иванова is a male genitive and a female nominative alike).
 export function inferSurnameGender(lemma, form, femaleForm) {
   const word = String(lemma ?? '');
-  const norm = normalizeForSearch(form);
-  const male = new Set((maleSurnameParadigm(word) ?? [word]).map(normalizeForSearch));
+  const norm = fold(form);
+  const male = new Set((maleSurnameParadigm(word) ?? [word]).map(fold));
   const female = femaleForm || femaleSurnameForm(word);
-  if (!female || normalizeForSearch(female) === normalizeForSearch(word)) return 'unknown';
-  const femaleForms = new Set((femaleSurnameParadigm(female) ?? [female]).map(normalizeForSearch));
+  if (!female || fold(female) === fold(word)) return 'unknown';
+  const femaleForms = new Set((femaleSurnameParadigm(female) ?? [female]).map(fold));
   const inMale = male.has(norm);
   const inFemale = femaleForms.has(norm);
   if (inFemale && !inMale) return 'female';
@@ -313,7 +313,7 @@ function simpleFirstNameParadigm(name, gender) {
 function firstNameParadigm(name, gender) {
   const word = String(name ?? '');
   const g = gender === 'female' ? 'female' : 'male';
-  const key = g + ':' + normalizeForSearch(word);
+  const key = g + ':' + fold(word);
   const cached = firstNameParadigms.get(key);
   if (cached !== undefined) return cached;
   return firstNameParadigms.set(key, word.includes('-')
@@ -327,7 +327,7 @@ export function firstNameForms(name, gender) {
 }
 
 export function firstNameFormSet(name, gender) {
-  const key = (gender === 'female' ? 'female' : 'male') + ':' + normalizeForSearch(name);
+  const key = (gender === 'female' ? 'female' : 'male') + ':' + fold(name);
   return memoFormSet(firstNameSets, key, () => firstNameForms(name, gender));
 }
 
@@ -372,7 +372,7 @@ export function patronymicForms(patronymic, gender) {
 }
 
 export function patronymicFormSet(patronymic, gender) {
-  const key = String(gender) + ':' + normalizeForSearch(patronymic);
+  const key = String(gender) + ':' + fold(patronymic);
   return memoFormSet(patronymicSets, key, () => patronymicForms(patronymic, gender));
 }
 
