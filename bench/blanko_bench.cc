@@ -1,4 +1,5 @@
-// blanko-bench: speed and memory figures of document generation.
+// blanko-bench: speed and memory figures of document generation and of
+// the morphology engine behind name declension.
 //
 //   blanko-bench                                  every built-in case
 //   blanko-bench --quick                          every case, a few runs each
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "bench/fill_bench.h"
+#include "bench/morph_bench.h"
 
 namespace {
 
@@ -29,7 +31,10 @@ int report(const base::Status& status) {
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 1 || (argc == 2 && first == "--quick")) {
-    return report(bench::fill_cases(first == "--quick"));
+    const bool quick = first == "--quick";
+    const int filled = report(bench::fill_cases(quick));
+    const int declined = report(bench::morph_cases(quick));
+    return filled != 0 ? filled : declined;
   }
   if (first == "fill" && argc == 5) {
     char* end = nullptr;
