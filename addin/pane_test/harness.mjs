@@ -122,7 +122,8 @@ export function launchBrowser() {
 // configuration, or null for a page where the Office library fails to load.
 // ner: the source of the recogniser bridge to serve instead of the real one,
 // or null to serve the real file.
-export async function openPane(browser, base, { office = {}, ner = SILENT_NER, width = 340, height = 900 } = {}) {
+// prepare: more routes to set up before the page loads.
+export async function openPane(browser, base, { office = {}, ner = SILENT_NER, width = 340, height = 900, prepare } = {}) {
   const context = await browser.newContext({ ignoreHTTPSErrors: true, viewport: { width, height } });
   const page = await context.newPage();
   const errors = [];
@@ -134,6 +135,7 @@ export async function openPane(browser, base, { office = {}, ner = SILENT_NER, w
     await page.route('**/fio-ner.js*', (route) => route.fulfill({ body: ner, contentType: 'application/javascript' }));
   }
   if (office) await page.addInitScript((config) => { window.__fakeOfficeConfig = config; }, office);
+  if (prepare) await prepare(page);
   await page.goto(base + '/taskpane.html');
   page.errors = errors;
   return page;
