@@ -126,7 +126,7 @@ test('picture placeholders take the next photo key, their size and a drawn PNG',
   assert.equal((await page.evaluate(() => FakeOffice.pictures())).length, 4);
 });
 
-test('the steps of a picture placeholder: keys, sizes, captions and drawing', async () => {
+test('page helpers: photo keys, sizes, captions, drawing, plurals and suggested keys', async () => {
   const page = await openWord();
   const result = await page.evaluate(() => ({
     keys: [
@@ -147,17 +147,14 @@ test('the steps of a picture placeholder: keys, sizes, captions and drawing', as
     return img.decode().then(() => [img.naturalWidth, img.naturalHeight]);
   })));
   assert.deepEqual(sizes, [[360, 270], [254, 360], [8, 360]]);
-});
 
-test('plural forms and suggested keys', async () => {
-  const page = await openWord();
-  const result = await page.evaluate(() => ({
+  const words = await page.evaluate(() => ({
     plural: [0, 1, 2, 5, 11, 12, 14, 21, 22, 25, 101, 111, 112].map((n) => plural(n, ['поле', 'поля', 'полей'])),
     slug: ['Номер заявки', '2024 год', 'Щука', 'Объём (м³), ЁЖ', '  __Привет—мир__ ', '!!!', 'я'.repeat(40), 'ABC def'].map(slugify),
   }));
-  assert.deepEqual(result.plural,
+  assert.deepEqual(words.plural,
     ['полей', 'поле', 'поля', 'полей', 'полей', 'полей', 'полей', 'поле', 'поля', 'полей', 'поле', 'полей', 'полей']);
-  assert.deepEqual(result.slug, ['nomer_zayavki', 'field_2024_god', 'schuka', 'obem_m_ezh', 'privet_mir', '', 'ya'.repeat(30), 'abc_def']);
+  assert.deepEqual(words.slug, ['nomer_zayavki', 'field_2024_god', 'schuka', 'obem_m_ezh', 'privet_mir', '', 'ya'.repeat(30), 'abc_def']);
 });
 
 test('search opens matching sections, counts hidden categories and restores what was open', async () => {
