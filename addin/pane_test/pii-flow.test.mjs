@@ -30,7 +30,7 @@ async function waitForText(page, selector, expected) {
 }
 
 async function openWord(paragraphList, office = {}, ner) {
-  const page = await openPane(browser, server.url, { office: { paragraphs: paragraphList, ...office }, ...(ner ? { ner } : {}) });
+  const page = await openPane(browser, server.url, { office: { paragraphs: paragraphList, ...office }, ...(ner !== undefined ? { ner } : {}) });
   await waitForText(page, '#conn-text', office.wordApi === false ? 'Word подключён (базовый режим)' : 'Word подключён');
   return page;
 }
@@ -171,4 +171,12 @@ test('a failed replacement keeps the findings; the Common API can search but not
   await common.click('#pii-apply');
   await waitForText(common, '#toast', 'Не удалось подставить поля: Для замены ПДн нужен Word API 1.1 или новее');
   assert.equal(await common.evaluate(() => window.pwned), undefined);
+});
+
+test('names come from the real recogniser once the pane has waited for its dictionaries', async () => {
+  const line = 'Договор подписал ИП Петров Пётр Петрович, директор Сидорова Анна Павловна.';
+  const page = await openWord([line], {}, null);
+  await scan(page, line);
+  assert.deepEqual(await page.evaluate(() => state.piiEntities.map((e) => [e.text, e.key])),
+    [['Петров Пётр Петрович', 'director1'], ['Сидорова Анна Павловна', 'director2']]);
 });
