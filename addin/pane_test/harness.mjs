@@ -2,6 +2,7 @@
 // server (the pane's files and its JSON routes), Chromium through
 // playwright-core, and opening the pane with the fake Office library served
 // at the address of Microsoft's hosted one.
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import { readFileSync, existsSync } from 'node:fs';
@@ -139,4 +140,26 @@ export async function openPane(browser, base, { office = {}, ner = SILENT_NER, w
   await page.goto(base + '/taskpane.html');
   page.errors = errors;
   return page;
+}
+
+// One stand-in server and one browser for all tests of a file; the fields
+// are filled before the first test runs.
+export function sharedSession() {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await startStandIn();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
+}
+
+export const textOf = (page, selector) => page.locator(selector).textContent();
+export const paragraphs = (page) => page.evaluate(() => FakeOffice.paragraphs());
+
+export async function waitForText(page, selector, expected) {
+  await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, expected], { timeout: 20000 });
 }

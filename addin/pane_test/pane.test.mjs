@@ -1,32 +1,14 @@
 // The task pane in Chromium with the fake Office library: start-up and modes,
 // the catalogue view, inserting fields and picture placeholders, and the
 // custom-field dialog against a server.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStandIn, launchBrowser, openPane } from './harness.mjs';
+import { sharedSession, openPane, textOf as text, paragraphs, waitForText } from './harness.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startStandIn();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-const text = (page, selector) => page.locator(selector).textContent();
-const paragraphs = (page) => page.evaluate(() => FakeOffice.paragraphs());
-
-async function waitForText(page, selector, expected) {
-  await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, expected], { timeout: 20000 });
-}
+const session = sharedSession();
 
 async function openWord(options = {}) {
-  const page = await openPane(browser, server.url, { office: { paragraphs: ['Поставщик: Ромашка', 'ИНН организации'], ...options } });
+  const page = await openPane(session.browser, session.server.url, { office: { paragraphs: ['Поставщик: Ромашка', 'ИНН организации'], ...options } });
   await waitForText(page, '#conn-text', options.wordApi === false ? 'Word подключён (базовый режим)' : 'Word подключён');
   await waitForText(page, '#list-count', '41 поле');
   return page;
@@ -287,7 +269,7 @@ test('custom fields are added and deleted through the server', async () => {
 });
 
 test('outside Word the pane only lists the catalogue', async () => {
-  const page = await openPane(browser, server.url, { office: null });
+  const page = await openPane(session.browser, session.server.url, { office: null });
   await waitForText(page, '#list-count', '41 поле');
   await waitForText(page, '#browser-note', 'Office.js не загрузился. Проверьте интернет и перезапустите Word.');
   assert.equal(await text(page, '#conn-text'), 'Только просмотр');
@@ -301,17 +283,17 @@ test('outside Word the pane only lists the catalogue', async () => {
   await page.locator('.field', { hasText: '{{ snils }}' }).click();
   await waitForText(page, '#toast', 'Откройте панель внутри Word');
 
-  const excel = await openPane(browser, server.url, { office: { host: 'Excel', document: false } });
+  const excel = await openPane(session.browser, session.server.url, { office: { host: 'Excel', document: false } });
   await waitForText(excel, '#browser-note', 'Панель предназначена для Microsoft Word. Здесь доступен только просмотр справочника.');
   assert.equal(await text(excel, '#conn-text'), 'Только просмотр');
 });
 
 test('readiness: a late Office with a document enters Word mode, none at all falls back after 8 s', async () => {
-  const late = await openPane(browser, server.url, { office: { ready: false } });
+  const late = await openPane(session.browser, session.server.url, { office: { ready: false } });
   await waitForText(late, '#conn-text', 'Word подключён');
   assert.equal(await late.evaluate(() => FakeOffice.handlerCount()), 1);
 
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   const page = await context.newPage();
   // The page's clock stands still unless the test moves it.
   await page.clock.install({ time: new Date('2026-03-02T10:00:00Z') });
@@ -319,7 +301,7 @@ test('readiness: a late Office with a document enters Word mode, none at all fal
   await page.route('https://appsforoffice.microsoft.com/**', (route) =>
     route.fulfill({ path: new URL('./fake-office.js', import.meta.url).pathname, contentType: 'application/javascript' }));
   await page.addInitScript(() => { window.__fakeOfficeConfig = { ready: false, document: false }; });
-  await page.goto(server.url + '/taskpane.html');
+  await page.goto(session.server.url + '/taskpane.html');
   await page.clock.runFor(7900);
   assert.equal(await page.isHidden('#browser-note'), true);
   await page.clock.runFor(200);
@@ -331,13 +313,13 @@ test('server problems: none at start, a failing catalogue, and the retry', async
   // The page comes from the stand-in under another address whose interface
   // routes are switched between "down", "failing catalogue" and "up".
   let mode = 'down';
-  const page = await openPane(browser, 'http://127.0.0.1:9', {
+  const page = await openPane(session.browser, 'http://127.0.0.1:9', {
     office: null,
     prepare: (p) => p.route('http://127.0.0.1:9/**', (route) => {
       const url = new URL(route.request().url());
       if (mode === 'down' && url.pathname.startsWith('/api/')) return route.abort();
       if (mode === 'bad catalogue' && url.pathname === '/api/catalog') return route.fulfill({ status: 500, body: '{}' });
-      return route.continue({ url: server.url + url.pathname + url.search });
+      return route.continue({ url: session.server.url + url.pathname + url.search });
     }),
   });
   await waitForText(page, '#conn-text', 'Нет сервера');

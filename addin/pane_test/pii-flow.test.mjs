@@ -1,36 +1,18 @@
 // Personal-data search and replacement in the pane with the fake Office
 // library: the findings list, key numbering, and both ways of replacing
 // (absolute positions and search with occurrence indexes).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStandIn, launchBrowser, openPane } from './harness.mjs';
+import { sharedSession, openPane, textOf as text, paragraphs, waitForText } from './harness.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startStandIn();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedSession();
 
 // A recogniser bridge that has not loaded its dictionaries: names come from
 // the detector's own rules.
 const NER_NOT_LOADED = 'window.BlankoFioNer = { ready: () => Promise.resolve(false), isReady: () => false, detect: () => null };';
 
-const text = (page, selector) => page.locator(selector).textContent();
-const paragraphs = (page) => page.evaluate(() => FakeOffice.paragraphs());
-
-async function waitForText(page, selector, expected) {
-  await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, expected], { timeout: 20000 });
-}
-
 async function openWord(paragraphList, office = {}, ner) {
-  const page = await openPane(browser, server.url, { office: { paragraphs: paragraphList, ...office }, ...(ner !== undefined ? { ner } : {}) });
+  const page = await openPane(session.browser, session.server.url, { office: { paragraphs: paragraphList, ...office }, ...(ner !== undefined ? { ner } : {}) });
   await waitForText(page, '#conn-text', office.wordApi === false ? 'Word подключён (базовый режим)' : 'Word подключён');
   return page;
 }
