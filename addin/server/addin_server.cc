@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -102,6 +103,16 @@ void configure(httplib::SSLServer& server) {
   server.Put(all, httplib::Server::HandlerWithContentReader(streamed));
   server.Patch(all, plain);
   server.Patch(all, httplib::Server::HandlerWithContentReader(streamed));
+  // Methods the library has no handler for (CONNECT, TRACE, any other word)
+  // get the router's "not found" rather than the library's bare 400.
+  server.set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request& request, httplib::Response& response) {
+    static constexpr std::string_view kRouted[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"};
+    const bool routed = std::find(std::begin(kRouted), std::end(kRouted), request.method) != std::end(kRouted);
+    if (routed || response.has_header("X-Content-Type-Options")) return httplib::Server::HandlerResponse::Unhandled;
+    send_error(response, 404, "Не найдено.");
+    return httplib::Server::HandlerResponse::Handled;
+  }));
 }
 
 void run_server(uint16_t port) {
