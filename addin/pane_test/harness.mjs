@@ -5,11 +5,13 @@
 import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import http from 'node:http';
+import https from 'node:https';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, existsSync, mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { startBridge } from '../../ui/tests/harness.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 export const WEB_DIR = path.join(HERE, '..', 'web');
@@ -164,6 +166,44 @@ export const paragraphs = (page) => page.evaluate(() => FakeOffice.paragraphs())
 
 export async function waitForText(page, selector, expected) {
   await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, expected], { timeout: 20000 });
+}
+
+function healthOf(url) {
+  return new Promise((resolve) => {
+    const request = https.get(url + '/api/health', { rejectUnauthorized: false, timeout: 2000 }, (response) => {
+      response.resume();
+      resolve(response.statusCode === 200);
+    });
+    request.on('error', () => resolve(false));
+    request.on('timeout', () => request.destroy());
+  });
+}
+
+// The application's add-in server on its own port 8443, started through the
+// real core behind blanko-bridge with a data folder of its own. Another
+// process (a page test of the main window, whose page starts the server too)
+// may hold the port for a while: starting is tried again until this
+// process's server runs.
+export async function startRealServer() {
+  const bridge = await startBridge();
+  try {
+    const deadline = Date.now() + 120000;
+    for (;;) {
+      await bridge.call('start_addin_server');
+      let status;
+      do {
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        status = await bridge.call('addin_status');
+      } while (status.state === 'starting');
+      if (status.state === 'running' && await healthOf('https://127.0.0.1:8443')) break;
+      if (Date.now() > deadline) throw new Error('the add-in server did not start: ' + status.error);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    }
+  } catch (error) {
+    await bridge.stop();
+    throw error;
+  }
+  return { url: 'https://localhost:8443', bridge, close: () => bridge.stop() };
 }
 
 const NS = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" ' +
