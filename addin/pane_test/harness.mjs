@@ -1,9 +1,9 @@
 // Shared pieces of the pane's page tests: a small stand-in for the add-in
-// server (the pane's files and its JSON routes), Chromium through
-// playwright-core, and opening the pane with the fake Office library served
-// at the address of Microsoft's hosted one.
+// server (the pane's files and its JSON routes), the application's own
+// add-in server started through blanko-bridge, opening the pane in Chromium
+// with the fake Office library served at the address of Microsoft's hosted
+// one, and saving the fake document as .docx.
 import { before, after } from 'node:test';
-import { chromium } from 'playwright-core';
 import http from 'node:http';
 import https from 'node:https';
 import { execFileSync } from 'node:child_process';
@@ -11,7 +11,9 @@ import { readFileSync, existsSync, mkdtempSync, mkdirSync, writeFileSync, rmSync
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startBridge } from '../../ui/tests/harness.mjs';
+import { startBridge, launchBrowser } from '../../ui/tests/harness.mjs';
+
+export { launchBrowser };
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 export const WEB_DIR = path.join(HERE, '..', 'web');
@@ -113,14 +115,6 @@ export async function startStandIn() {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = 'http://127.0.0.1:' + server.address().port;
   return { url: origin, custom, close: () => new Promise((resolve) => server.close(resolve)) };
-}
-
-export function launchBrowser() {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
 }
 
 // Opens the pane at base + "/taskpane.html". office: the fake library's
