@@ -72,10 +72,11 @@ export async function openWithMock(page, handlers = {}, { clock = false, noBridg
 }
 
 // The page's clock stands at CLOCK_START and moves only when a test runs it.
+// It is installed a minute earlier, so that pausing it never lies in its past.
 export const CLOCK_START = new Date(2026, 2, 2, 9, 5, 0);
 async function pauseClock(page) {
-  await page.clock.install({ time: CLOCK_START });
-  await page.clock.pauseAt(CLOCK_START.getTime() + 1);
+  await page.clock.install({ time: CLOCK_START.getTime() - 60000 });
+  await page.clock.pauseAt(CLOCK_START);
 }
 
 // A running blanko-bridge with its own data and profile folders.
