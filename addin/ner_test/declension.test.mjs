@@ -4,13 +4,16 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  allSurnameForms, buildCanonicalKey, canonicalPart, clearDeclensionExceptions, declineFirstName,
+  allSurnameForms, BoundedCache, buildCanonicalKey, CASES, canonicalPart, clearDeclensionExceptions, declineFirstName,
   declinePatronymic, declineSurname, femaleSurnameForm, femaleSurnameParadigm, firstNameForms,
   inferSurnameGender, initialLetter, initialOf, isIndeclinableSurname, isInitial, isSurnameFormOf,
   maleSurnameParadigm, nextMeaningful, normalizeForSearch, patronymicForms, patronymicGender,
   prevMeaningful, setDeclinableSurnames, setIndeclinableSurnames, surnameFormList, toTitleForm,
   tokenize, tokensAdjacent,
 } from '../web/ner/index.js';
+
+// All six case forms of a word through one of the decline functions.
+const declined = (decline, word, gender) => CASES.map((kase) => decline(word, gender, kase));
 
 const kinds = (text) => tokenize(text).map((t) => `${t.kind}:${t.text}`);
 
@@ -62,6 +65,15 @@ test('normal forms and canonical keys', () => {
   assert.equal(initialLetter(''), '');
   assert.equal(initialOf('  иван '), 'И.');
   assert.equal(initialOf(''), '');
+});
+
+test('a bounded cache is emptied whole when full', () => {
+  const cache = new BoundedCache(2);
+  cache.set('a', 1);
+  cache.set('b', null);
+  assert.deepEqual([cache.get('a'), cache.get('b')], [1, null]);
+  assert.equal(cache.set('c', 3), 3);
+  assert.deepEqual([cache.get('a'), cache.get('b'), cache.get('c')], [undefined, undefined, 3]);
 });
 
 test('male surname paradigms', () => {
@@ -144,10 +156,7 @@ test('first-name paradigms', () => {
     ['Никита', 'unknown', ['Никита', 'Никиты', 'Никите', 'Никиту', 'Никитой', 'Никите']],
     ['Анна-Мария', 'female', ['Анна-Мария', 'Анны-Марии', 'Анне-Марии', 'Анну-Марию', 'Анной-Марией', 'Анне-Марии']],
   ];
-  for (const [name, gender, forms] of cases) {
-    assert.deepEqual(forms.slice(1).map((_, k) => declineFirstName(name, gender, ['gen', 'dat', 'acc', 'ins', 'pre'][k])),
-      forms.slice(1), name);
-  }
+  for (const [name, gender, forms] of cases) assert.deepEqual(declined(declineFirstName, name, gender), forms, name);
   assert.deepEqual(firstNameForms('Любовь', 'female'), ['Любовь', 'Любови', 'Любовью']);
   assert.deepEqual(firstNameForms('Кармен', 'female'), ['Кармен']);
   assert.deepEqual(firstNameForms('Я', 'male'), ['Я']);
@@ -162,9 +171,7 @@ test('patronymics', () => {
     ['Ивановна', 'unknown', ['Ивановна', 'Ивановны', 'Ивановне', 'Ивановну', 'Ивановной', 'Ивановне']],
     ['Ильинична', 'female', ['Ильинична', 'Ильиничны', 'Ильиничне', 'Ильиничну', 'Ильиничной', 'Ильиничне']],
   ];
-  for (const [word, gender, forms] of cases) {
-    assert.deepEqual(['nom', 'gen', 'dat', 'acc', 'ins', 'pre'].map((k) => declinePatronymic(word, gender, k)), forms, word);
-  }
+  for (const [word, gender, forms] of cases) assert.deepEqual(declined(declinePatronymic, word, gender), forms, word);
   assert.deepEqual(patronymicForms('Ивановна', 'female'), ['Ивановна', 'Ивановны', 'Ивановне', 'Ивановну', 'Ивановной']);
   assert.deepEqual(patronymicForms('Ивановна', 'male'), ['Ивановна']);
   assert.deepEqual(patronymicForms('Мамед оглы', 'unknown'), ['Мамед оглы']);

@@ -43,6 +43,10 @@ test('the patterns of a name and their confidence', () => {
     ['Иванов т. е. пришёл', []],
   ];
   for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+  const alexandra = detectPersons('Петрова Александра Сергеевна; Петрова Александра Сергеевича; Петрова Александра');
+  assert.deepEqual(alexandra.map((f) => `${f.firstName}:${f.gender}:${f.confidence}`),
+    ['Александра:female:high', 'Александр:male:high', 'Александр:male:high'],
+    'a first name takes the reading that agrees with the patronymic');
   const [mixed] = detectPersons('Петров Иван Сергеевна');
   assert.equal(mixed.gender, 'male', 'the first name decides');
   const [initials] = detectPersons('И. И. Иванов');

@@ -52,7 +52,7 @@ test('building the set: counts, order of claims and exceptions', () => {
   assert.equal(isDictionaryLoaded(), true);
   // 16 rows, then Бисмарк (Иванов repeats), then the indeclinable Шевченко and Дюма.
   assert.equal(getSurnameCount(), 19);
-  assert.equal(getFirstNameCount(), 12, 'Джон added, the repeated Иван not');
+  assert.equal(getFirstNameCount(), 14, 'Джон added, the repeated Иван not');
   assert.equal(getPatronymicCount(), 5);
   assert.deepEqual(surnameByLemma('иванов'), { lemma: 'Иванов', count: 900, indeclinable: false, femaleForm: null });
   assert.deepEqual(surnameByLemma('Дюма'), { lemma: 'Дюма', count: 0, indeclinable: true, femaleForm: null });

@@ -54,7 +54,7 @@ function byCount(a, b) {
 }
 
 export function buildSurnames(rows) {
-  const seen = new Set();
+  const seen = new Set(lists.NOT_SURNAMES.map(fold));
   const out = [];
   for (const row of rows) {
     const lemma = row.surname.trim();

@@ -75,5 +75,15 @@ export const NEGATIVE_WORDS = {
   ],
 };
 
-// Words of the first-name source that are not first names.
-export const NOT_FIRST_NAMES = ['Абонент'];
+// Rows of the first-name source that are not first names in Russian text:
+// common words ("ли", "Рим", "эра"), name particles and place abbreviations
+// ("ван", "гор."), and names whose forms are the forms of a month ("1 марта",
+// "9 мая"), which would take a date before a surname for a name.
+export const NOT_FIRST_NAMES = [
+  'Абонент', 'Мир', 'Том', 'Граф', 'Заря', 'Ли', 'Рим', 'Эра', 'Фея', 'Ван', 'Гор',
+  'Май', 'Мая', 'Марта', 'Август', 'Августа',
+];
+
+// Rows of the surname source that are common words of business letters
+// and contracts, or abbreviations, rather than surnames.
+export const NOT_SURNAMES = ['Овд', 'Банк', 'Закон', 'Работа', 'Рабочий', 'Российский', 'Настоящий', 'Победа'];

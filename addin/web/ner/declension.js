@@ -10,11 +10,11 @@
 // and caches here are module state of that thread.
 
 import { CASES } from './types.js';
-import { foldCase } from './normalize.js';
+import { BoundedCache, foldCase } from './normalize.js';
 
 // The normal form of generated word forms; they bypass the normal-form cache,
 // which is kept for the words of the text.
-function normalizeForSearch(value) {
+function fold(value) {
   return foldCase(String(value ?? ''));
 }
 
@@ -26,15 +26,14 @@ const PARTICLES = new Set([
 const HUSHING = 'гкхжчшщ';
 const CONSONANTS = 'бвгджзклмнпрстфхцчшщ';
 
-const SURNAME_SET_LIMIT = 20000;
-const NAME_CACHE_LIMIT = 20000;
-
 const neverDeclining = new Set();
 const alwaysDeclining = new Set();
-let surnameSets = new Map();
-let firstNameParadigms = new Map();
-let firstNameSets = new Map();
-let patronymicSets = new Map();
+// Surname sets are emptied when they hold 20,000 entries, the name caches
+// when they hold more than 20,000.
+const surnameSets = new BoundedCache(20000);
+const firstNameParadigms = new BoundedCache(20001);
+const firstNameSets = new BoundedCache(20001);
+const patronymicSets = new BoundedCache(20001);
 
 function lower(word) {
   return String(word ?? '').toLowerCase();
@@ -58,11 +57,25 @@ function paradigm(lemma, stem, endings) {
   return [lemma, ...endings.map((e) => stem + e)];
 }
 
+// The set of normal forms under `key`, built from `forms()` on first use.
+function memoFormSet(cache, key, forms) {
+  return cache.get(key) ?? cache.set(key, new Set(forms().map(fold)));
+}
+
+// The form of one case from a paradigm; the word itself for the nominative
+// and when there is no paradigm.
+function caseForm(word, kase, paradigmOf) {
+  const k = CASES.indexOf(kase);
+  if (k <= 0) return word;
+  const forms = paradigmOf();
+  return forms ? forms[k] : word;
+}
+
 function withoutRepeats(forms) {
   const seen = new Set();
   const out = [];
   for (const form of forms) {
-    const norm = normalizeForSearch(form);
+    const norm = fold(form);
     if (seen.has(norm)) continue;
     seen.add(norm);
     out.push(form);
@@ -76,28 +89,28 @@ export function isParticle(part) {
 
 export function setIndeclinableSurnames(words) {
   for (const word of words ?? []) {
-    const norm = normalizeForSearch(String(word).trim());
+    const norm = fold(String(word).trim());
     if (!norm) continue;
     alwaysDeclining.delete(norm);
     neverDeclining.add(norm);
   }
-  surnameSets = new Map();
+  surnameSets.clear();
 }
 
 export function setDeclinableSurnames(words) {
   for (const word of words ?? []) {
-    const norm = normalizeForSearch(String(word).trim());
+    const norm = fold(String(word).trim());
     if (!norm) continue;
     neverDeclining.delete(norm);
     alwaysDeclining.add(norm);
   }
-  surnameSets = new Map();
+  surnameSets.clear();
 }
 
 export function clearDeclensionExceptions() {
   neverDeclining.clear();
   alwaysDeclining.clear();
-  surnameSets = new Map();
+  surnameSets.clear();
 }
 
 const INDECLINABLE_ENDINGS = ['ко', 'енко', 'их', 'ых', 'аго', 'яго', 'ово', 'его', 'ёно', 'ино'];
@@ -111,7 +124,7 @@ export function isIndeclinableByEnding(lemma) {
 }
 
 export function isIndeclinableSurname(lemma) {
-  const norm = normalizeForSearch(String(lemma ?? '').trim());
+  const norm = fold(String(lemma ?? '').trim());
   if (alwaysDeclining.has(norm)) return false;
   if (neverDeclining.has(norm)) return true;
   return isIndeclinableByEnding(lemma);
@@ -229,28 +242,22 @@ export function allSurnameForms(lemma) {
 }
 
 export function surnameFormSet(lemma) {
-  const key = normalizeForSearch(lemma);
-  let set = surnameSets.get(key);
-  if (set) return set;
-  set = new Set(allSurnameForms(lemma).map(normalizeForSearch));
-  if (surnameSets.size >= SURNAME_SET_LIMIT) surnameSets = new Map();
-  surnameSets.set(key, set);
-  return set;
+  return memoFormSet(surnameSets, fold(lemma), () => allSurnameForms(lemma));
 }
 
 export function isSurnameFormOf(lemma, form) {
-  return surnameFormSet(lemma).has(normalizeForSearch(form));
+  return surnameFormSet(lemma).has(fold(form));
 }
 
 // "female" or "male" when the form belongs to only that gender's paradigm,
 // else "unknown" (Иванова is a male genitive and a female nominative alike).
 export function inferSurnameGender(lemma, form, femaleForm) {
   const word = String(lemma ?? '');
-  const norm = normalizeForSearch(form);
-  const male = new Set((maleSurnameParadigm(word) ?? [word]).map(normalizeForSearch));
+  const norm = fold(form);
+  const male = new Set((maleSurnameParadigm(word) ?? [word]).map(fold));
   const female = femaleForm || femaleSurnameForm(word);
-  if (!female || normalizeForSearch(female) === normalizeForSearch(word)) return 'unknown';
-  const femaleForms = new Set((femaleSurnameParadigm(female) ?? [female]).map(normalizeForSearch));
+  if (!female || fold(female) === fold(word)) return 'unknown';
+  const femaleForms = new Set((femaleSurnameParadigm(female) ?? [female]).map(fold));
   const inMale = male.has(norm);
   const inFemale = femaleForms.has(norm);
   if (inFemale && !inMale) return 'female';
@@ -260,10 +267,8 @@ export function inferSurnameGender(lemma, form, femaleForm) {
 
 export function declineSurname(lemma, gender, kase) {
   const word = String(lemma ?? '');
-  const k = CASES.indexOf(kase);
-  if (k <= 0) return word;
-  const forms = gender === 'female' ? femaleSurnameParadigm(word) : maleSurnameParadigm(word);
-  return forms ? forms[k] : word;
+  return caseForm(word, kase,
+    () => (gender === 'female' ? femaleSurnameParadigm(word) : maleSurnameParadigm(word)));
 }
 
 // Male names whose stem loses its vowel (Павел, Павла) or changes it (Пётр, Петра).
@@ -308,14 +313,12 @@ function simpleFirstNameParadigm(name, gender) {
 function firstNameParadigm(name, gender) {
   const word = String(name ?? '');
   const g = gender === 'female' ? 'female' : 'male';
-  const key = g + ':' + normalizeForSearch(word);
-  if (firstNameParadigms.has(key)) return firstNameParadigms.get(key);
-  const forms = word.includes('-')
+  const key = g + ':' + fold(word);
+  const cached = firstNameParadigms.get(key);
+  if (cached !== undefined) return cached;
+  return firstNameParadigms.set(key, word.includes('-')
     ? hyphenatedParadigm(word, (part) => simpleFirstNameParadigm(part, g))
-    : simpleFirstNameParadigm(word, g);
-  if (firstNameParadigms.size > NAME_CACHE_LIMIT) firstNameParadigms = new Map();
-  firstNameParadigms.set(key, forms);
-  return forms;
+    : simpleFirstNameParadigm(word, g));
 }
 
 export function firstNameForms(name, gender) {
@@ -324,21 +327,13 @@ export function firstNameForms(name, gender) {
 }
 
 export function firstNameFormSet(name, gender) {
-  const key = (gender === 'female' ? 'female' : 'male') + ':' + normalizeForSearch(name);
-  let set = firstNameSets.get(key);
-  if (set) return set;
-  set = new Set(firstNameForms(name, gender).map(normalizeForSearch));
-  if (firstNameSets.size > NAME_CACHE_LIMIT) firstNameSets = new Map();
-  firstNameSets.set(key, set);
-  return set;
+  const key = (gender === 'female' ? 'female' : 'male') + ':' + fold(name);
+  return memoFormSet(firstNameSets, key, () => firstNameForms(name, gender));
 }
 
 export function declineFirstName(name, gender, kase) {
   const word = String(name ?? '');
-  const k = CASES.indexOf(kase);
-  if (k <= 0) return word;
-  const forms = firstNameParadigm(word, gender);
-  return forms ? forms[k] : word;
+  return caseForm(word, kase, () => firstNameParadigm(word, gender));
 }
 
 const FEMALE_PATRONYMIC = ['овна', 'евна', 'ёвна', 'ична', 'инична'];
@@ -377,21 +372,13 @@ export function patronymicForms(patronymic, gender) {
 }
 
 export function patronymicFormSet(patronymic, gender) {
-  const key = String(gender) + ':' + normalizeForSearch(patronymic);
-  let set = patronymicSets.get(key);
-  if (set) return set;
-  set = new Set(patronymicForms(patronymic, gender).map(normalizeForSearch));
-  if (patronymicSets.size > NAME_CACHE_LIMIT) patronymicSets = new Map();
-  patronymicSets.set(key, set);
-  return set;
+  const key = String(gender) + ':' + fold(patronymic);
+  return memoFormSet(patronymicSets, key, () => patronymicForms(patronymic, gender));
 }
 
 export function declinePatronymic(patronymic, gender, kase) {
   const word = String(patronymic ?? '');
-  const k = CASES.indexOf(kase);
-  if (k <= 0) return word;
-  const forms = patronymicParadigm(word, resolvedGender(word, gender));
-  return forms ? forms[k] : word;
+  return caseForm(word, kase, () => patronymicParadigm(word, resolvedGender(word, gender)));
 }
 
 export function initialOf(word) {

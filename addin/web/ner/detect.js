@@ -12,7 +12,7 @@ import { buildCanonicalKey, initialLetter, isInitial, normalizeForSearch } from 
 import { nextMeaningful, prevMeaningful, tokenize } from './tokenizer.js';
 import { inferSurnameGender, isParticle } from './declension.js';
 import {
-  getNegativeWords, lookupFirstName, lookupPatronymic, lookupSurname,
+  getNegativeWords, lookupFirstName, lookupFirstNameOfGender, lookupPatronymic, lookupSurname,
 } from './dictionaries.js';
 
 export const CONFIDENCE_RANK = Object.freeze({ low: 0, medium: 1, high: 2 });
@@ -203,8 +203,13 @@ function matchAt(tokens, i, look) {
 // Fills in the lemmas, genders and base confidence of a match.
 function describe(m, tokens, look) {
   const surname = m.surnameAt !== undefined ? look.surname(m.surnameAt) : null;
-  const first = m.firstAt !== undefined ? look.first(m.firstAt) : null;
+  let first = m.firstAt !== undefined ? look.first(m.firstAt) : null;
   const patronymic = m.patronymicAt !== undefined ? look.patronymic(m.patronymicAt) : null;
+  if (first && patronymic && first.gender !== 'unknown' && patronymic.gender !== 'unknown'
+      && first.gender !== patronymic.gender) {
+    // Prefer the reading of the first name that agrees with the patronymic.
+    first = lookupFirstNameOfGender(tokens[m.firstAt].norm, patronymic.gender) ?? first;
+  }
   const out = {
     kind: m.kind,
     from: m.from,

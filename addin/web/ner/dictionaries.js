@@ -9,13 +9,12 @@
 // null before a load. Surname answers are memoised in a bounded cache that is
 // emptied whole when full and by every load. Single script thread.
 
-import { foldCase, normalizeForSearch } from './normalize.js';
+import { BoundedCache, foldCase, normalizeForSearch } from './normalize.js';
 import {
   firstNameForms, isParticle, patronymicForms, setDeclinableSurnames, setIndeclinableSurnames,
   surnameFormSet,
 } from './declension.js';
 
-const SURNAME_CACHE_LIMIT = 50000;
 const MAX_CANDIDATES = 60;
 const FLAG_INDECLINABLE = 1;
 
@@ -65,6 +64,7 @@ function emptySet() {
     surnameRows: [],
     firstNames: [],
     firstNameIndex: new Map(),
+    firstNameClaims: new Map(),
     patronymics: [],
     patronymicIndex: new Map(),
     negativeWords: Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, []])),
@@ -72,7 +72,7 @@ function emptySet() {
 }
 
 let set = emptySet();
-let surnameCache = new Map();
+const surnameCache = new BoundedCache(50000);
 
 function genderName(code) {
   if (code === 0) return 'male';
@@ -93,12 +93,17 @@ function addSurname(lemma, count, indeclinable, femaleForm) {
   set.surnameIndex.set(norm, entry);
 }
 
-// Adds an entry and indexes each of its forms, the first entry to claim a form keeping it.
-function addIndexed(entries, index, entry, forms) {
+// Adds an entry and indexes each of its forms, the first entry to claim a
+// form keeping it; `claims`, when given, keeps every entry that has the form.
+function addIndexed(entries, index, entry, forms, claims = null) {
   entries.push(entry);
   for (const form of forms) {
     const norm = foldCase(form);
     if (!index.has(norm)) index.set(norm, entry);
+    if (!claims) continue;
+    const list = claims.get(norm);
+    if (!list) claims.set(norm, [entry]);
+    else if (!list.includes(entry)) list.push(entry);
   }
 }
 
@@ -111,7 +116,7 @@ function formsByGender(lemma, gender, formsOf) {
 // { surnames, firstNames, patronymics, foreignNames, negativeWords }.
 export function loadDictionaries(bundle) {
   set = emptySet();
-  surnameCache = new Map();
+  surnameCache.clear();
   const foreign = bundle?.foreignNames ?? {};
   const exceptions = foreign.declensionExceptions ?? {};
   setIndeclinableSurnames(listOf(exceptions.indeclinable));
@@ -134,7 +139,7 @@ export function loadDictionaries(bundle) {
     if (!Array.isArray(row)) continue;
     const entry = { lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]) };
     addIndexed(set.firstNames, set.firstNameIndex, entry,
-      formsByGender(entry.lemma, entry.gender, firstNameForms));
+      formsByGender(entry.lemma, entry.gender, firstNameForms), set.firstNameClaims);
   }
   const firstLemmas = new Set(set.firstNames.map((e) => foldCase(e.lemma)));
   for (const lemma of listOf(foreign.firstNames)) {
@@ -143,7 +148,7 @@ export function loadDictionaries(bundle) {
     firstLemmas.add(foldCase(text));
     const entry = { lemma: text, count: 0, gender: 'unknown' };
     addIndexed(set.firstNames, set.firstNameIndex, entry,
-      formsByGender(text, 'unknown', firstNameForms));
+      formsByGender(text, 'unknown', firstNameForms), set.firstNameClaims);
   }
 
   for (const row of listOf(bundle?.patronymics?.items)) {
@@ -160,7 +165,7 @@ export function loadDictionaries(bundle) {
 
 export function resetDictionaries() {
   set = emptySet();
-  surnameCache = new Map();
+  surnameCache.clear();
 }
 
 export function isDictionaryLoaded() {
@@ -197,9 +202,7 @@ function candidateLemmas(word) {
 }
 
 function remember(norm, match) {
-  if (surnameCache.size >= SURNAME_CACHE_LIMIT) surnameCache = new Map();
-  surnameCache.set(norm, match);
-  return match;
+  return surnameCache.set(norm, match);
 }
 
 function simpleSurnameLookup(norm) {
@@ -268,6 +271,15 @@ export function lookupFirstName(norm) {
     }
   }
   return null;
+}
+
+// The first entry of the given gender that has this form, or null: a form
+// such as "александра" is a male genitive and a female nominative alike,
+// and the lookup above answers only the first claim.
+export function lookupFirstNameOfGender(norm, gender) {
+  if (!set.loaded || typeof norm !== 'string') return null;
+  const entry = (set.firstNameClaims.get(norm) ?? []).find((e) => e.gender === gender);
+  return entry ? nameMatch(entry) : null;
 }
 
 export function lookupPatronymic(norm) {

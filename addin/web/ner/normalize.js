@@ -5,8 +5,30 @@
 // when full, because detection asks for it for every token of a document.
 // The pane runs on one script thread; nothing here is shared across threads.
 
-const NORMAL_CACHE_LIMIT = 50000;
-let normalCache = new Map();
+// A memo that is emptied whole, rather than trimmed, when it holds `limit`
+// entries and a new one is stored.
+export class BoundedCache {
+  constructor(limit) {
+    this.limit = limit;
+    this.map = new Map();
+  }
+
+  get(key) {
+    return this.map.get(key);
+  }
+
+  set(key, value) {
+    if (this.map.size >= this.limit) this.map = new Map();
+    this.map.set(key, value);
+    return value;
+  }
+
+  clear() {
+    this.map = new Map();
+  }
+}
+
+const normalCache = new BoundedCache(50000);
 
 // The normal form without the cache, for bulk work such as building indexes.
 export function foldCase(text) {
@@ -18,14 +40,11 @@ export function normalizeForSearch(value) {
   const text = value == null ? '' : String(value);
   const cached = normalCache.get(text);
   if (cached !== undefined) return cached;
-  const norm = foldCase(text);
-  if (normalCache.size >= NORMAL_CACHE_LIMIT) normalCache = new Map();
-  normalCache.set(text, norm);
-  return norm;
+  return normalCache.set(text, foldCase(text));
 }
 
 export function resetNormalizeCache() {
-  normalCache = new Map();
+  normalCache.clear();
 }
 
 // Each hyphen-separated part with its first letter in upper case and the rest in lower case.
