@@ -129,6 +129,22 @@ describe('saving with a mock core', () => {
     await page.close();
   });
 
+  test('leaving the settings with a field edit typed moments ago saves it before the next screen', async () => {
+    const page = await newPage(browser);
+    const calls = await openWithMock(page, mockHandlers([klass(1, 'Акт')], { 1: [field(1, 'a')] }), { clock: true });
+    await openSettings(page);
+    const start = calls.length;
+    await page.locator('[data-part="key"]').press('End');
+    await page.keyboard.type('b');
+    await page.click('.nav-btn[data-page="generate"]');
+    await page.waitForFunction(() => !document.getElementById('page-generate').classList.contains('hidden'));
+    const after = calls.slice(start).map((c) => c.cmd);
+    assert.ok(after.indexOf('update_field') >= 0 && after.indexOf('update_field') < after.lastIndexOf('list_fields'),
+      after.join(' '));
+    assert.equal(calls.find((c) => c.cmd === 'update_field').args.key, 'ab');
+    await page.close();
+  });
+
   test('deleting a class with a pending edit first stores the edit for that class', async () => {
     const classes = [klass(1, 'Акт'), klass(2, 'Договор', { description: 'свой' })];
     const page = await newPage(browser);
