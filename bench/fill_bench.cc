@@ -146,6 +146,7 @@ base::Status fill(const std::string& label, const fs::path& template_path, const
   std::vector<double> ms;
   size_t warnings = 0;
   reset_peak_memory();
+  const uint64_t before_kib = current_memory_kib();
   for (int i = 0; i < runs; ++i) {
     const fs::path out = work.path() / ("out" + std::to_string(i) + ".docx");
     const auto start = std::chrono::steady_clock::now();
@@ -156,7 +157,9 @@ base::Status fill(const std::string& label, const fs::path& template_path, const
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     fs::remove(out);
   }
-  const double peak_mib = static_cast<double>(peak_memory_kib()) / 1024;
+  const uint64_t peak_kib = peak_memory_kib();
+  const double peak_mib = static_cast<double>(peak_kib) / 1024;
+  const double added_mib = static_cast<double>(peak_kib > before_kib ? peak_kib - before_kib : 0) / 1024;
 
   std::vector<double> floor_ms;
   uint64_t unpacked = 0;
@@ -171,9 +174,9 @@ base::Status fill(const std::string& label, const fs::path& template_path, const
   }
   const double unpacked_mib = static_cast<double>(unpacked) / (1 << 20);
   std::printf("fill %-32s %4d runs  median %8.3f ms/doc  floor %8.3f ms  ratio %5.2f  "
-              "peak memory %6.1f MiB (limit %6.1f MiB)  warnings %zu\n",
+              "peak memory %6.1f MiB, %5.1f MiB over the start (limit %5.1f MiB)  warnings %zu\n",
               label.c_str(), runs, median(ms), median(floor_ms), median(ms) / median(floor_ms), peak_mib,
-              4 * unpacked_mib + 8, warnings);
+              added_mib, 4 * unpacked_mib + 8, warnings);
   return {};
 }
 

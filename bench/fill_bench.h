@@ -1,8 +1,9 @@
 // The filling benchmark: a template filled N times in one process, each time
 // from the template file's bytes to a new output file, reporting the median
 // milliseconds per document, the floor for the same template measured in the
-// same run (see fill_floor.h), the ratio of the two, and the peak memory
-// beside its budget of four times the package's uncompressed size plus 8 MiB.
+// same run (see fill_floor.h), the ratio of the two, and the peak memory,
+// also as the growth over the process's size before the runs, beside its
+// budget of four times the package's uncompressed size plus 8 MiB.
 //
 // Not thread-safe. Errors: a text for the command line.
 #ifndef BLANKO_BENCH_FILL_BENCH_H_

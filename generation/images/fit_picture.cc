@@ -67,7 +67,8 @@ base::Err<std::string> reason(const char* lead, std::string_view detail) {
 
 std::string message(const std::exception& e) { return e.what(); }
 
-// The picture composited over opaque white and made 8-bit RGB.
+// The picture composited over opaque white. Its conversion to 8-bit RGB
+// waits for the canvas, where it costs a fraction of the full-size picture.
 void over_white(Magick::Image& image) {
   if (image.matte()) {
     Magick::Image white(Magick::Geometry(image.columns(), image.rows()), Magick::Color("white"));
@@ -75,8 +76,6 @@ void over_white(Magick::Image& image) {
     image = white;
   }
   image.colorSpace(Magick::sRGBColorspace);
-  image.type(Magick::TrueColorType);
-  image.depth(8);
 }
 
 }  // namespace
