@@ -1,7 +1,7 @@
 // blanko-bench: speed and memory figures of document generation and of
 // the morphology engine behind name declension.
 //
-//   blanko-bench                                  every built-in case
+//   blanko-bench                                  every built-in case (filling, the whole road, names)
 //   blanko-bench --quick                          every case, a few runs each
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "bench/fill_bench.h"
 #include "bench/morph_bench.h"
+#include "bench/road_bench.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 1 || (argc == 2 && first == "--quick")) {
     const bool quick = first == "--quick";
-    const int filled = report(bench::fill_cases(quick));
-    const int declined = report(bench::morph_cases(quick));
-    return filled != 0 ? filled : declined;
+    if (int rc = report(bench::fill_cases(quick)); rc != 0) return rc;
+    if (int rc = report(bench::road_case(quick)); rc != 0) return rc;
+    return report(bench::morph_cases(quick));
   }
   if (first == "fill" && argc == 5) {
     char* end = nullptr;

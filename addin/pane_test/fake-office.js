@@ -367,7 +367,9 @@
   // marks need special search codes.
   function searchIn(position, needle, options) {
     if (!needle || /[\r\n\u000b\u0007]/.test(needle)) return [];
-    const skip = (ch) => (options.ignoreSpace && /\s/.test(ch)) || (options.ignorePunct && /[\p{P}\p{S}]/u.test(ch));
+    // Paragraph marks are neither spaces nor punctuation to Word's search.
+    const skip = (ch) => ch !== '\r' &&
+      ((options.ignoreSpace && /\s/.test(ch)) || (options.ignorePunct && /[\p{P}\p{S}]/u.test(ch)));
     const fold = (ch) => (options.matchCase ? ch : ch.toLowerCase());
     const hay = [];
     for (let i = position.start; i < position.end; i++) {

@@ -2,6 +2,7 @@
 // server (the pane's files and its JSON routes), Chromium through
 // playwright-core, and opening the pane with the fake Office library served
 // at the address of Microsoft's hosted one.
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import { readFileSync, existsSync } from 'node:fs';
@@ -122,7 +123,8 @@ export function launchBrowser() {
 // configuration, or null for a page where the Office library fails to load.
 // ner: the source of the recogniser bridge to serve instead of the real one,
 // or null to serve the real file.
-export async function openPane(browser, base, { office = {}, ner = SILENT_NER, width = 340, height = 900 } = {}) {
+// prepare: more routes to set up before the page loads.
+export async function openPane(browser, base, { office = {}, ner = SILENT_NER, width = 340, height = 900, prepare } = {}) {
   const context = await browser.newContext({ ignoreHTTPSErrors: true, viewport: { width, height } });
   const page = await context.newPage();
   const errors = [];
@@ -134,7 +136,30 @@ export async function openPane(browser, base, { office = {}, ner = SILENT_NER, w
     await page.route('**/fio-ner.js*', (route) => route.fulfill({ body: ner, contentType: 'application/javascript' }));
   }
   if (office) await page.addInitScript((config) => { window.__fakeOfficeConfig = config; }, office);
+  if (prepare) await prepare(page);
   await page.goto(base + '/taskpane.html');
   page.errors = errors;
   return page;
+}
+
+// One stand-in server and one browser for all tests of a file; the fields
+// are filled before the first test runs.
+export function sharedSession() {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await startStandIn();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
+}
+
+export const textOf = (page, selector) => page.locator(selector).textContent();
+export const paragraphs = (page) => page.evaluate(() => FakeOffice.paragraphs());
+
+export async function waitForText(page, selector, expected) {
+  await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, expected], { timeout: 20000 });
 }

@@ -137,18 +137,28 @@ std::string with_suffix(std::string_view name, std::string_view extension) {
   return std::string(name) + "_" + paths::random_token(4) + std::string(extension);
 }
 
-std::string build_filename(std::string_view class_name, std::string_view pattern,
+OutputName choose_filename(std::string_view class_name, std::string_view pattern,
                            const ValueMap& context, bool add_token,
                            const std::optional<std::filesystem::path>& output_dir,
                            std::string_view extension) {
   const std::time_t t = std::time(nullptr);
   std::tm now{};
   localtime_r(&t, &now);
-  const std::string name = base_name(class_name, pattern, context, extension, now);
-  if (add_token || (output_dir && is_taken(*output_dir / (name + ".docx")))) {
-    return with_suffix(name, extension);
+  OutputName out;
+  out.base = base_name(class_name, pattern, context, extension, now);
+  if (add_token || (output_dir && is_taken(*output_dir / (out.base + ".docx")))) {
+    out.name = with_suffix(out.base, extension);
+  } else {
+    out.name = out.base + std::string(extension);
   }
-  return name + std::string(extension);
+  return out;
+}
+
+std::string build_filename(std::string_view class_name, std::string_view pattern,
+                           const ValueMap& context, bool add_token,
+                           const std::optional<std::filesystem::path>& output_dir,
+                           std::string_view extension) {
+  return choose_filename(class_name, pattern, context, add_token, output_dir, extension).name;
 }
 
 }  // namespace filename

@@ -44,9 +44,20 @@ std::string base_name(std::string_view class_name, std::string_view pattern,
 // `name` + "_" + a fresh 4-character token + `extension`.
 std::string with_suffix(std::string_view name, std::string_view extension);
 
+struct OutputName {
+  std::string base;  // base_name, from which a further suffix may be drawn
+  std::string name;  // the file name, extension included
+};
+
 // The file name of a generation: base_name at the current local time, with a
 // fresh suffix when `add_token` is on or when `output_dir` is given and
-// something named name + ".docx" is already there; then `extension`.
+// something named base + ".docx" is already there; then `extension`.
+OutputName choose_filename(std::string_view class_name, std::string_view pattern,
+                           const ValueMap& context, bool add_token,
+                           const std::optional<std::filesystem::path>& output_dir,
+                           std::string_view extension);
+
+// choose_filename(...).name.
 std::string build_filename(std::string_view class_name, std::string_view pattern,
                            const ValueMap& context, bool add_token,
                            const std::optional<std::filesystem::path>& output_dir,
