@@ -1,6 +1,7 @@
-// blanko-bench: speed and memory figures of document generation.
+// blanko-bench: speed and memory figures of document generation and of
+// the morphology engine behind name declension.
 //
-//   blanko-bench                                  every built-in case
+//   blanko-bench                                  every built-in case (filling, the whole road, names)
 //   blanko-bench --quick                          every case, a few runs each
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "bench/fill_bench.h"
+#include "bench/morph_bench.h"
+#include "bench/road_bench.h"
 
 namespace {
 
@@ -29,7 +32,10 @@ int report(const base::Status& status) {
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 1 || (argc == 2 && first == "--quick")) {
-    return report(bench::fill_cases(first == "--quick"));
+    const bool quick = first == "--quick";
+    if (int rc = report(bench::fill_cases(quick)); rc != 0) return rc;
+    if (int rc = report(bench::road_case(quick)); rc != 0) return rc;
+    return report(bench::morph_cases(quick));
   }
   if (first == "fill" && argc == 5) {
     char* end = nullptr;

@@ -33,3 +33,4 @@ for bench in "$BUILD_DIR"/bench/blanko-*; do
   [ -x "$bench" ] || continue
   "$bench" --quick >/dev/null
 done
+node bench/ner_bench.mjs --quick >/dev/null

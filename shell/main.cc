@@ -1,12 +1,58 @@
-// Blanko's entry point: runs the start-up steps in order.
-#include "shell/commands/app_identity.h"
-#include "core/catalogue/connection.h"
+// Blanko's entry point: the fatal-error hook, the start line, then the main
+// window with the command dispatcher and the setup step, until it closes.
+#include <string>
+
+#include "base/panic.h"
 #include "core/paths.h"
+#include "platform/file_dialogs_gtk.h"
+#include "platform/window/web_window.h"
+#include "shell/app/addin_services.h"
+#include "shell/app/fatal_error_hook.h"
+#include "shell/app/main_window.h"
+#include "shell/app/page_files.h"
+#include "shell/app/setup_step.h"
+#include "shell/commands/app_identity.h"
+#include "shell/commands/command_table.h"
+
+namespace {
+
+void run() {
+  platform::GtkFileDialogs dialogs;
+  commands::Services services;
+  services.dialogs = &dialogs;
+  services.handler = &platform::system_default_handler();
+  const commands::Dispatcher dispatcher = commands::make_dispatcher(services);
+
+  // The Word add-in's services for the setup step.
+  const app::AddinServices addin = app::unregistered_addin();
+
+  auto handler = [&dispatcher](const std::string& name, const platform::PageJson& args,
+                               platform::PageReply reply) {
+    dispatcher.handle(name, args, [reply](base::Result<commands::Json> answer) {
+      if (answer) {
+        reply(true, std::move(answer).value());
+      } else {
+        reply(false, commands::Json(answer.error()));
+      }
+    });
+  };
+  base::Status ran = platform::run_web_window(app::main_window_config(app::page_files()),
+                                              handler, [&addin] { app::run_setup_step(addin); });
+  if (!ran) {
+    base::panic(std::string("error while running ") + commands::kProductName + ": " +
+                ran.error());
+  }
+}
+
+}  // namespace
 
 int main() {
+  app::install_fatal_error_hook();
   paths::log_line("app.log", std::string("Запуск ") + commands::kProductName);
-  // Create and migrate the catalogue once; a failure shows later, when a
-  // command opens it.
-  (void)catalogue::open_db_rw();
+  try {
+    run();
+  } catch (const base::PanicError&) {
+    return base::kPanicExitCode;
+  }
   return 0;
 }

@@ -1,11 +1,7 @@
 // The filled sample template checked with outside tools: LibreOffice opens
 // and converts it, pdftotext shows the values, unzip finds no damage and
 // xmllint parses every rewritten part.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,60 +11,19 @@
 #include "zip/read_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/sample_template.h"
+#include "generation/testing/office_tools.h"
 #include "base/test_folder.h"
 #include "zip/zip_reader.h"
-
-extern char** environ;
 
 namespace docx {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-// Runs a program with an argument vector (no shell) and collects its output.
-ToolRun run(const std::vector<std::string>& argv) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_fds[1]);
-  ToolRun result;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
-  ::close(pipe_fds[0]);
-  if (rc != 0) return result;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-bool have(const char* tool) { return run({"sh", "-c", std::string("command -v ") + tool}).status == 0; }
-
-std::string squeeze_spaces(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\f';
-    if (space && (out.empty() || out.back() == ' ')) continue;
-    out += space ? ' ' : c;
-  }
-  return out;
-}
+using office_tools::have;
+using office_tools::run;
+using office_tools::squeeze_spaces;
+using office_tools::ToolRun;
 
 using OfficeTools = base::FolderTest;
 

@@ -1,6 +1,7 @@
 #include "generation/values/context.h"
 
-#include <algorithm>
+#include <optional>
+#include <unordered_set>
 
 #include "base/trim.h"
 #include "generation/values/formula_eval.h"
@@ -12,6 +13,13 @@ namespace {
 
 // One build: the field index, the context being filled, the values already
 // computed and the keys whose computation is under way.
+//
+// Computed fields may depend on each other in chains of any length, so the
+// fields under way are kept on an explicit work list (the path) instead of
+// the call stack: when a field needs a computed field that has no value yet,
+// its evaluation stops, the needed field goes on the path, and the field is
+// evaluated again once the needed one is done. Evaluation is pure, so the
+// repeat gives what a nested evaluation would have given.
 class Build {
  public:
   Build(const std::vector<models::FieldInfo>& fields, const ValueMap& values,
@@ -24,28 +32,61 @@ class Build {
   // class, otherwise read from the context.
   base::Result<std::string> resolve(const std::string& key) {
     if (auto done = memo_.find(key); done != memo_.end()) return done->second;
-    auto found = index_.find(key);
-    if (found == index_.end() || !found->second->is_computed()) return entered(key);
-    if (std::find(path_.begin(), path_.end(), key) != path_.end()) {
-      std::string cycle;
-      for (const std::string& step : path_) cycle += step + " -> ";
-      return base::Error("Циклическая зависимость вычисляемых полей: " + cycle + key + ".");
+    if (!is_computed(key)) return entered(key);
+    push(key);
+    while (!path_.empty()) {
+      const std::string current = path_.back();
+      needed_.reset();
+      base::Result<std::string> value = compute(*index_.at(current));
+      if (!value && needed_) {
+        push(*needed_);
+        continue;
+      }
+      if (!value) {
+        path_.clear();
+        on_path_.clear();
+        return value;
+      }
+      memo_[current] = *value;
+      context_[current] = *value;
+      on_path_.erase(current);
+      path_.pop_back();
     }
-    path_.push_back(key);
-    base::Result<std::string> value = compute(*found->second);
-    path_.pop_back();
-    if (!value) return value;
-    memo_[key] = *value;
-    context_[key] = *value;
-    return value;
+    return memo_.at(key);
   }
 
   ValueMap take_context() && { return std::move(context_); }
 
  private:
+  bool is_computed(const std::string& key) const {
+    auto found = index_.find(key);
+    return found != index_.end() && found->second->is_computed();
+  }
+
+  void push(const std::string& key) {
+    path_.push_back(key);
+    on_path_.insert(key);
+  }
+
   std::string entered(const std::string& key) const {
     auto it = context_.find(key);
     return it == context_.end() ? std::string() : it->second;
+  }
+
+  // The value of a field key seen while computing the field on top of the
+  // path. A computed field without a value yet is recorded in needed_ and
+  // stops the computation with a placeholder error; one already under way
+  // is a cycle.
+  base::Result<std::string> lookup(const std::string& key) {
+    if (auto done = memo_.find(key); done != memo_.end()) return done->second;
+    if (!is_computed(key)) return entered(key);
+    if (on_path_.count(key) != 0) {
+      std::string cycle;
+      for (const std::string& step : path_) cycle += step + " -> ";
+      return base::Error("Циклическая зависимость вычисляемых полей: " + cycle + key + ".");
+    }
+    needed_ = key;
+    return base::Error(std::string());
   }
 
   base::Result<std::string> compute(const models::FieldInfo& field) {
@@ -54,7 +95,7 @@ class Build {
       if (formula.empty()) return entered(field.key);
       formula::FormulaResult<std::string> result = formula::evaluate(
           formula, [&](const std::string& name) -> base::Result<std::string> {
-            if (index_.count(name) != 0) return resolve(name);
+            if (index_.count(name) != 0) return lookup(name);
             if (auto it = context_.find(name); it != context_.end()) return it->second;
             return base::Error("В формуле «" + formula + "» неизвестное поле «" + name + "».");
           });
@@ -66,7 +107,7 @@ class Build {
     if (source.empty()) {
       // A blank source key gives the transform empty text.
     } else if (index_.count(source) != 0) {
-      base::Result<std::string> value = resolve(source);
+      base::Result<std::string> value = lookup(source);
       if (!value) return value;
       input = *value;
     } else {
@@ -78,7 +119,9 @@ class Build {
   std::unordered_map<std::string, const models::FieldInfo*> index_;
   ValueMap context_;
   ValueMap memo_;
-  std::vector<std::string> path_;
+  std::vector<std::string> path_;  // outermost first
+  std::unordered_set<std::string> on_path_;
+  std::optional<std::string> needed_;
   const TransformFn& transform_;
 };
 

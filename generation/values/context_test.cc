@@ -126,5 +126,34 @@ TEST(ContextTest, ComputesANeededFieldOnce) {
   EXPECT_EQ(result->at("second"), "outer:inner:v");
 }
 
+
+TEST(ContextTest, LongChainsDoNotExhaustTheStack) {
+  // Each field uses the next one; the last is entered. Nested evaluation of
+  // such chains used to overflow the thread's stack.
+  constexpr int kLength = 20000;
+  std::vector<models::FieldInfo> formulas;
+  std::vector<models::FieldInfo> transforms;
+  for (int i = 0; i < kLength; ++i) {
+    const std::string next = "f" + std::to_string(i + 1);
+    formulas.push_back(formula("f" + std::to_string(i), next + " + 1"));
+    transforms.push_back(transformed("f" + std::to_string(i), next, "none"));
+  }
+  auto sum = build_context(formulas, {{"f" + std::to_string(kLength), "0"}});
+  ASSERT_TRUE(sum.ok()) << sum.error();
+  EXPECT_EQ(sum->at("f0"), std::to_string(kLength));
+  EXPECT_EQ(sum->at("f19999"), "1");
+
+  auto copy = build_context(transforms, {{"f" + std::to_string(kLength), "end"}});
+  ASSERT_TRUE(copy.ok()) << copy.error();
+  EXPECT_EQ(copy->at("f0"), "end");
+
+  // Closing the chain into a loop is refused with the whole path.
+  transforms.back().source_key = "f0";
+  auto cycle = build_context(transforms, {});
+  ASSERT_FALSE(cycle.ok());
+  EXPECT_TRUE(cycle.error().starts_with("Циклическая зависимость вычисляемых полей: f0 -> f1 -> "));
+  EXPECT_TRUE(cycle.error().ends_with(" -> f19999 -> f0.")) << cycle.error().substr(0, 80);
+}
+
 }  // namespace
 }  // namespace context

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "morphology/analysis/morph_analyzer.h"
 
 namespace morph {
 namespace {
@@ -27,13 +26,6 @@ TEST(InflectionErrorTest, Texts) {
     EXPECT_EQ(c.error.to_string(), c.display);
     EXPECT_EQ(c.error.debug_string(), c.debug);
   }
-}
-
-TEST(MorphAnalyzerTest, DefaultAnalyzerReportsTheMissingBuiltInDictionary) {
-  const auto analyzer = MorphAnalyzer::default_analyzer();
-  ASSERT_FALSE(analyzer.ok());
-  EXPECT_NE(analyzer.error().get_if<DictionaryError::IoError>(), nullptr);
-  EXPECT_EQ(analyzer.error().path(), "<memory>/meta.json");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "shell/commands/generation_commands.h"
 
+#include "generation/commands/generate_document.h"
 #include "generation/docx/sample_template.h"
 #include "generation/values/context.h"
+#include "generation/values/transformers.h"
+#include "shell/commands/answer.h"
 #include "shell/commands/dispatcher.h"
 
 namespace commands {
@@ -17,6 +20,21 @@ void add_generation_commands(Dispatcher& d) {
     if (!context) return base::Error(context.error());
     return Json(*context);
   });
+  d.add("preview_filename", [](Args& a) -> base::Result<Json> {
+    int64_t class_id = a.i64("classId");
+    ValueMap values = a.value_map("values");
+    if (!a.ok()) return base::Error(a.refusal());
+    return to_answer(generation::preview_filename(class_id, values));
+  });
+  d.add("generate_document", [](Args& a) -> base::Result<Json> {
+    int64_t class_id = a.i64("classId");
+    ValueMap values = a.value_map("values");
+    std::string output_dir = a.text("outputDir");
+    if (!a.ok()) return base::Error(a.refusal());
+    return to_answer(generation::generate_document(class_id, values, output_dir));
+  });
+  d.add("list_transformers",
+        [](Args&) -> base::Result<Json> { return Json(transformers::transformers()); });
   d.add("create_demo_template", [](Args& a) -> base::Result<Json> {
     std::optional<std::string> path = a.optional_text("path");
     if (!a.ok()) return base::Error(a.refusal());

@@ -1,12 +1,24 @@
 #include "shell/commands/generation_commands.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <regex>
+
 #include <gtest/gtest.h>
 
-#include "shell/commands/dispatcher.h"
+#include "base/read_file.h"
+#include "core/catalogue/classes.h"
+#include "core/catalogue/fields.h"
 #include "core/catalogue/temp_data_folder.h"
+#include "generation/docx/sample_template.h"
+#include "generation/testing/office_tools.h"
+#include "shell/commands/dispatcher.h"
 
 namespace commands {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(GenerationCommands, CreateDemoTemplateWritesWhereThePathSays) {
   catalogue::TempDataFolder folder;
@@ -22,6 +34,152 @@ TEST(GenerationCommands, CreateDemoTemplateWritesWhereThePathSays) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "invalid args `path` for command `create_demo_template`: "
                              "invalid type: integer `5`, expected a string");
+}
+
+// A catalogue in a scratch data folder with one class over the sample
+// template: its rule names the contract, some fields are required and the
+// sum in words is computed.
+class GenerateDocumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    add_generation_commands(d_);
+    sample_ = data_.root() / "шаблоны" / "договор.docx";
+    ASSERT_TRUE(demo::create_sample_template(sample_).ok());
+    out_ = data_.root() / "выход" / "новая папка";
+    class_id_ = catalogue::create_class("Договор поставки").value();
+    set_template(sample_.string());
+    add("contract_number", "Номер договора", true);
+    add("contract_date", "Дата договора", true);
+    add("sum", "Сумма", true);
+    add("company", "", true);
+    ASSERT_TRUE(catalogue::add_field(class_id_, "sum_words", "Сумма прописью", "computed",
+                                     std::nullopt, false, std::string("sum"),
+                                     std::string("sum_words"))
+                    .ok());
+  }
+
+  void set_template(const std::string& path, const std::string& pattern = "Договор {{ contract_number }} {{company}}") {
+    ASSERT_TRUE(catalogue::update_class(class_id_, "Договор поставки", "", path, pattern, false).ok());
+  }
+
+  void add(const std::string& key, const std::string& label, bool required) {
+    ASSERT_TRUE(catalogue::add_field(class_id_, key, label, "text", std::nullopt, required).ok());
+  }
+
+  Json values() const {
+    return {{"contract_number", "Д-17/2026"}, {"contract_date", "17.12.2026"},
+            {"company", "ООО «Ромашка»"},    {"sum", "1 200,50"},
+            {"director", "Петрова Анна Сергеевна"}};
+  }
+
+  base::Result<Json> generate(const Json& values) const {
+    return d_.call("generate_document",
+                   {{"classId", class_id_}, {"values", values}, {"outputDir", out_.string()}});
+  }
+
+  // Names of the files in the output folder, sorted.
+  std::vector<std::string> output_files() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(out_, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  catalogue::TempDataFolder data_;
+  Dispatcher d_;
+  fs::path sample_;
+  fs::path out_;
+  int64_t class_id_ = 0;
+};
+
+TEST_F(GenerateDocumentTest, WritesANewDocumentEachTimeNamedByTheRule) {
+  auto first = generate(values());
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ((*first)["filename"], "Договор Д-17_2026 ООО «Ромашка».docx");
+  const fs::path output = (*first)["output"].get<std::string>();
+  EXPECT_EQ(output, out_ / "Договор Д-17_2026 ООО «Ромашка».docx");
+  EXPECT_EQ((*first)["computed"]["sum_words"], "Одна тысяча двести рублей 50 копеек");
+  EXPECT_EQ((*first)["computed"]["director"], "Петрова Анна Сергеевна");
+  // The sample's other keys have no value: one warning each, sorted.
+  const auto warnings = (*first)["warnings"].get<std::vector<std::string>>();
+  EXPECT_TRUE(std::is_sorted(warnings.begin(), warnings.end()));
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Нет значения для поля «inn»."), warnings.end());
+  const std::string first_bytes = base::read_file(output).value();
+
+  auto second = generate(values());
+  ASSERT_TRUE(second.ok()) << second.error();
+  const std::string name = (*second)["filename"];
+  EXPECT_TRUE(std::regex_match(name, std::regex("Договор Д-17_2026 ООО «Ромашка»_[0-9a-f]{4}\\.docx"))) << name;
+  EXPECT_EQ(base::read_file(output).value(), first_bytes);
+  EXPECT_EQ(output_files().size(), 2u);  // the two documents and nothing else
+
+  auto preview = d_.call("preview_filename", {{"classId", class_id_}, {"values", values()}});
+  ASSERT_TRUE(preview.ok()) << preview.error();
+  EXPECT_EQ(*preview, "Договор Д-17_2026 ООО «Ромашка».docx");
+
+  if (std::string tool = office_tools::missing_tool({"soffice", "pdftotext", "xmllint"}); !tool.empty()) {
+    GTEST_SKIP() << tool << " is not installed";
+  }
+  EXPECT_EQ(office_tools::parts_well_formed(output, data_.root()), "");
+  const std::string text = office_tools::pdf_text(output, data_.root() / "pdf");
+  for (const char* shown : {"ДОГОВОР № Д-17/2026", "Дата: 17.12.2026", "ООО «Ромашка»",
+                            "1 200,50", "Одна тысяча двести рублей 50 копеек"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  }
+  EXPECT_EQ(text.find("{{"), std::string::npos) << text;
+}
+
+TEST_F(GenerateDocumentTest, RefusalsWriteNothing) {
+  Json partial = values();
+  partial.erase("contract_date");
+  partial["sum"] = "  ";
+  partial.erase("company");
+  auto missing = generate(partial);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "Заполните обязательные поля: Дата договора, Сумма, company.");
+  EXPECT_FALSE(fs::exists(out_));
+
+  const fs::path text_file = data_.root() / "не шаблон.docx";
+  std::ofstream(text_file) << "просто текст";
+  set_template(text_file.string());
+  auto not_docx = generate(values());
+  ASSERT_FALSE(not_docx.ok());
+  EXPECT_TRUE(not_docx.error().starts_with("Не удалось прочитать DOCX: ")) << not_docx.error();
+  EXPECT_TRUE(output_files().empty());
+
+  set_template((data_.root() / "удалён.docx").string());
+  auto gone = generate(values());
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error(), "Шаблон не найден. Укажите путь к .docx в «Настройках».");
+
+  // The preview needs no template and survives a broken formula.
+  ASSERT_TRUE(catalogue::add_field(class_id_, "bad", "", "formula", std::nullopt, false,
+                                   std::nullopt, std::nullopt, std::string("1 +"))
+                  .ok());
+  auto preview = d_.call("preview_filename", {{"classId", class_id_}, {"values", values()}});
+  ASSERT_TRUE(preview.ok()) << preview.error();
+  EXPECT_EQ(*preview, "Договор Д-17_2026 ООО «Ромашка».docx");
+
+  auto no_folder = d_.call("generate_document", {{"classId", class_id_}, {"values", values()}});
+  ASSERT_FALSE(no_folder.ok());
+  EXPECT_EQ(no_folder.error(), "invalid args `outputDir` for command `generate_document`: "
+                               "command generate_document missing required key outputDir");
+  auto no_class = d_.call("preview_filename", {{"classId", class_id_ + 1}, {"values", Json::object()}});
+  ASSERT_FALSE(no_class.ok());
+  EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
+}
+
+TEST(GenerationCommands, ListTransformersInTheirOrder) {
+  Dispatcher d;
+  add_generation_commands(d);
+  auto list = d.call("list_transformers", Json::object());
+  ASSERT_TRUE(list.ok());
+  std::vector<std::string> keys;
+  for (const Json& row : *list) keys.push_back(row["key"]);
+  EXPECT_EQ(keys, (std::vector<std::string>{"none", "fio_genitive", "fio_dative", "fio_accusative",
+                                            "date_russian", "date_short", "sum_words"}));
+  EXPECT_EQ((*list)[6].dump(), R"({"key":"sum_words","label":"Сумма прописью"})");
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// Detection, mentions and variants of the name recogniser on the small
+// fixture bundle.
+
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  detectDocumentPersons, detectPersons, findAllPersonMentions, findPersonVariants, loadDictionaries,
+  normalizePerson, personCaseForms, resetDetectCaches,
+} from '../web/ner/index.js';
+import { FIXTURE } from './fixture.mjs';
+
+loadDictionaries(FIXTURE);
+
+const brief = (found) => found.map((f) => `${f.text}:${f.confidence}`);
+
+test('a full name in any case, with lemmas, gender and key', () => {
+  const text = 'Директор Иванов Иван Иванович подписал договор.';
+  assert.deepEqual(detectPersons(text), [{
+    start: 9, end: 29, text: 'Иванов Иван Иванович', matchedForm: 'Иванов Иван Иванович',
+    surname: 'Иванов', firstName: 'Иван', patronymic: 'Иванович', gender: 'male',
+    confidence: 'high', canonicalKey: 'иванов|иван|иванович',
+  }]);
+  const [anna] = detectPersons('Договор с Петровой Анной Сергеевной заключён.');
+  assert.deepEqual([anna.text, anna.canonicalKey, anna.gender, anna.confidence],
+    ['Петровой Анной Сергеевной', 'петров|анна|сергеевна', 'female', 'high']);
+  const [emoji] = detectPersons('😀 Смирновым Павлом Ивановичем');
+  assert.deepEqual([emoji.start, emoji.end, emoji.canonicalKey], [3, 30, 'смирнов|павел|иванович']);
+});
+
+test('the patterns of a name and their confidence', () => {
+  const cases = [
+    ['Иванов И.И. пришёл', ['Иванов И.И.:high']],
+    ['И. И. Иванов пришёл', ['И. И. Иванов:high']],
+    ['Иванов Иван пришёл', ['Иванов Иван:high']],
+    ['Иван Петров, Иван Иванович Петров и Виктор фон Бисмарк',
+      ['Иван Петров:high', 'Иван Иванович Петров:high', 'Виктор фон Бисмарк:high']],
+    ['Анна Сергеевна пришла', ['Анна Сергеевна:medium']],
+    ['Петров И. пришёл', ['Петров И.:medium']],
+    ['пришёл И. Петров', ['И. Петров:medium']],
+    ['Петров Иван Сергеевна', ['Петров Иван Сергеевна:medium']],
+    ['Сергей пришёл', []],
+    ['Иванов, Иван', []],
+    ['Иванов т. е. пришёл', []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+  const alexandra = detectPersons('Петрова Александра Сергеевна; Петрова Александра Сергеевича; Петрова Александра');
+  assert.deepEqual(alexandra.map((f) => `${f.firstName}:${f.gender}:${f.confidence}`),
+    ['Александра:female:high', 'Александр:male:high', 'Александр:male:high'],
+    'a first name takes the reading that agrees with the patronymic');
+  const [mixed] = detectPersons('Петров Иван Сергеевна');
+  assert.equal(mixed.gender, 'male', 'the first name decides');
+  const [initials] = detectPersons('И. И. Иванов');
+  assert.deepEqual([initials.firstName, initials.patronymic, initials.gender], ['И.', 'И.', 'male']);
+});
+
+test('a lone surname counts only after a context word', () => {
+  const cases = [
+    ['Петров пришёл', [], ['Петров:low']],
+    ['ФИО: Петров', ['Петров:high'], ['Петров:high']],
+    ['директор Петров', ['Петров:medium'], ['Петров:medium']],
+    ['сказал Петров', [], ['Петров:low']],
+    ['Иванову', [], ['Иванову:low']],
+  ];
+  for (const [text, safe, aggressive] of cases) {
+    assert.deepEqual(brief(detectPersons(text)), safe, text);
+    assert.deepEqual(brief(detectPersons(text, { mode: 'aggressive' })), aggressive, text);
+  }
+  assert.deepEqual(brief(detectPersons('директор Петров', { mode: 'aggressive', minConfidence: 'high' })), []);
+  assert.deepEqual(brief(detectPersons('Петров', { minConfidence: 'low' })), ['Петров:low']);
+});
+
+test('organisations, places, quotes and word lists block a match', () => {
+  const cases = [
+    ['ООО Петров', []], ['ИП Петров Иван', []], ['ООО «Петров и партнёры»', []],
+    ['«Иван Петров»', []], ['"Иван Петров" и Анна Сергеевна', ['Анна Сергеевна:medium']],
+    ['«Рога» Иван Петров', ['Иван Петров:high']],
+    ['г. Петров', []], ['ул. Иванова', []], ['с. Петрово и с Петровой Анной', ['Петровой Анной:high']],
+    ['Иван Грозный', []], ['ФИО: Май', []], ['ФИО: Форд', []], ['Мир Иван', []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text, { mode: 'safe' })), expected, text);
+  assert.deepEqual(brief(detectPersons('Иван Грозный', { mode: 'aggressive' })), ['Иван Грозный:low']);
+  assert.deepEqual(brief(detectPersons('Мир Иван', { mode: 'aggressive' })), ['Мир Иван:low']);
+});
+
+test('block lists follow the loaded dictionaries', () => {
+  loadDictionaries({ ...FIXTURE, negativeWords: { ...FIXTURE.negativeWords, organizations: ['фирма'] } });
+  try {
+    assert.deepEqual(brief(detectPersons('ООО Петров Иван')), ['Петров Иван:high']);
+    assert.deepEqual(brief(detectPersons('фирма Петров Иван')), []);
+  } finally {
+    loadDictionaries(FIXTURE);
+    resetDetectCaches();
+  }
+});
+
+test('overlaps are removed before the confidence filter; the count is capped', () => {
+  // "И. Иванов" (medium) starts first and keeps out "Иванов Иван" (high).
+  assert.deepEqual(brief(detectPersons('И. Иванов Иван')), ['И. Иванов:medium']);
+  assert.deepEqual(brief(detectPersons('И. Иванов Иван', { minConfidence: 'high' })), []);
+  const text = Array.from({ length: 205 }, () => 'Иванов Иван').join(', ');
+  const found = detectPersons(text, { maxMatches: 200 });
+  assert.equal(found.length, 200);
+  assert.equal(found.at(-1).start, 199 * 'Иванов Иван, '.length);
+  assert.equal(detectPersons(text).length, 205);
+});
+
+test('shorter mentions take the key of the one full name they fit', () => {
+  const keys = (text) => detectPersons(text).map((f) => `${f.text}=${f.canonicalKey}`);
+  assert.deepEqual(keys('Иванов Иван Иванович; Иванову И.И.; Иванов Иван; Иван Иванович; Иванов И.'), [
+    'Иванов Иван Иванович=иванов|иван|иванович', 'Иванову И.И.=иванов|иван|иванович',
+    'Иванов Иван=иванов|иван|иванович', 'Иван Иванович=иванов|иван|иванович',
+    'Иванов И.=иванов|иван|иванович',
+  ]);
+  assert.deepEqual(keys('Иванову И.И.'), ['Иванову И.И.=иванов|и.|и.']);
+  assert.deepEqual(keys('Иванов Иван Иванович, Иванов Игорь Иванович, Иванов И.И.'), [
+    'Иванов Иван Иванович=иванов|иван|иванович', 'Иванов Игорь Иванович=иванов|игорь|иванович',
+    'Иванов И.И.=иванов|и.|и.',
+  ]);
+});
+
+test('paragraphs are detected alone and keyed together', () => {
+  const result = detectDocumentPersons(['Иванов Иван Иванович', 'Пришёл Иванов И.И.', 'ничего'], {});
+  assert.deepEqual(result.map((p) => [p.paragraphIndex, p.entities.map((e) => e.canonicalKey)]),
+    [[0, ['иванов|иван|иванович']], [1, ['иванов|иван|иванович']], [2, []]]);
+  assert.equal(result[1].entities[0].start, 7, 'positions are within the paragraph');
+});
+
+test('a person finding is normalised with its key recomputed', () => {
+  const person = normalizePerson({ start: 1, end: 5, text: 'x', surname: 'Петров', canonicalKey: 'old' });
+  assert.deepEqual(person, {
+    start: 1, end: 5, text: 'x', surname: 'Петров', firstName: null, patronymic: null, canonicalKey: 'петров||',
+  });
+});
+
+test('every mention of a known person', () => {
+  const person = { surname: 'Иванов', firstName: 'Иван', patronymic: 'Иванович', gender: 'male' };
+  const text = 'Иванову Ивану Ивановичу, И.И. Иванову, И. Иванова, Иванов И., ФИО: Иванова, '
+    + 'Иван Иванович, ООО Иванов, «Иванов И.И.», Ивановой, Петров.';
+  const found = findAllPersonMentions(text, person);
+  assert.deepEqual(found.map((m) => `${m.text}:${m.confidence}:${m.canonicalKey}`), [
+    'Иванову Ивану Ивановичу:high:иванов|иван|иванович',
+    'И.И. Иванову:high:иванов|иван|иванович',
+    'И. Иванова:medium:иванов|иван|',
+    'Иванов И.:medium:иванов|иван|',
+    'Иванова:high:иванов||',
+    'Иван Иванович:medium:|иван|иванович',
+  ]);
+  for (const m of found) assert.equal(text.slice(m.start, m.end), m.text);
+
+  const woman = { surname: 'Иванов', firstName: 'Анна', patronymic: null, gender: 'unknown' };
+  const hers = findAllPersonMentions('Ивановой А. и Анне Ивановой; Ивановым', woman);
+  assert.deepEqual(hers.map((m) => `${m.text}:${m.gender}`),
+    ['Ивановой А.:female', 'Ивановой:female', 'Ивановым:male'], 'a first name before the surname is no pattern');
+});
+
+test('written variants and case forms of a person', () => {
+  assert.deepEqual(findPersonVariants({ surname: 'Иванов', firstName: 'Иван', patronymic: 'Иванович', gender: 'male' }), [
+    'Иванов Иван Иванович', 'Иванова Ивана Ивановича', 'Иванову Ивану Ивановичу', 'Ивановым Иваном Ивановичем',
+    'Иванове Иване Ивановиче', 'Иван Иванов', 'Ивана Иванова', 'Иванов И.И.', 'И.И. Иванов', 'Иванов И. И.',
+    'И. И. Иванов',
+  ]);
+  const unknown = findPersonVariants({ surname: 'Петров', firstName: 'Женя', gender: 'unknown' });
+  assert.ok(unknown.includes('Петровым Женей') && unknown.includes('Петровой Женей'));
+  assert.ok(unknown.includes('Петрова Ж.') && unknown.includes('Ж. Петров'));
+  assert.deepEqual(findPersonVariants({ surname: 'Гоголь', firstName: 'И.', gender: 'male' }),
+    ['Гоголь', 'Гоголя', 'Гоголю', 'Гоголем', 'Гоголе']);
+  assert.deepEqual(findPersonVariants({ firstName: 'Анна', patronymic: 'Сергеевна', gender: 'female' }),
+    ['Анна Сергеевна', 'Анны Сергеевны', 'Анне Сергеевне', 'Анну Сергеевну', 'Анной Сергеевной']);
+  assert.deepEqual(findPersonVariants({ firstName: 'И.' }), []);
+  assert.deepEqual(personCaseForms({ surname: 'Иванов', firstName: 'Анна', patronymic: 'Сергеевна', gender: 'female' })
+    .map((c) => `${c.case}:${c.form}`), [
+    'nom:Иванова Анна Сергеевна', 'gen:Ивановой Анны Сергеевны', 'dat:Ивановой Анне Сергеевне',
+    'acc:Иванову Анну Сергеевну', 'ins:Ивановой Анной Сергеевной', 'pre:Ивановой Анне Сергеевне',
+  ]);
+  assert.equal(personCaseForms({ surname: 'Петров', firstName: 'П.', gender: 'unknown' })[2].form, 'Петрову П.');
+});

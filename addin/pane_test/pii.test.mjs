@@ -1,0 +1,192 @@
+// The personal-data detector, run in a bare script context the way the pane
+// page runs it: check digits, context words, priorities, addresses, names and
+// the display masks.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+const SOURCE = readFileSync(new URL('../web/pii.js', import.meta.url), 'utf8');
+
+function loadDetector(globals = {}) {
+  const context = vm.createContext({ ...globals });
+  vm.runInContext(SOURCE, context);
+  const detector = context.BlankoPII;
+  // Values made in the script's own context are copied into this one, so
+  // that deep comparisons see ordinary arrays and objects.
+  const plain = (value) => JSON.parse(JSON.stringify(value));
+  return { ...detector, detect: (text) => plain(detector.detect(text)), fioOptions: plain(detector.fioOptions) };
+}
+
+const pii = loadDetector();
+const brief = (found) => found.map((f) => [f.type, f.text, f.confidence]);
+
+test('identifiers are found only with valid check digits and their context words', () => {
+  const cases = [
+    // [text, expected [type, text, confidence] list]
+    ['ИНН 1234567894', [['inn', '1234567894', 'high']]],
+    ['номер 1234567894 в реестре', [['inn', '1234567894', 'medium']]],
+    ['ИНН 1234567895', []],
+    ['ИНН1234567894', [['inn', '1234567894', 'high']]],
+    ['ИНН 500123456750', [['inn', '500123456750', 'high']]],
+    ['ИНН 500123456751', []],
+    ['СНИЛС 112-233-445 95', [['snils', '112-233-445 95', 'high']]],
+    ['номер 11223344595', [['snils', '11223344595', 'medium']]],
+    ['СНИЛС 112-233-445 96', []],
+    ['СНИЛС 100-356-355 00', [['snils', '100-356-355 00', 'high']]],
+    ['СНИЛС 100-079-190 00', [['snils', '100-079-190 00', 'high']]],
+    ['СНИЛС 106-897-449 00', [['snils', '106-897-449 00', 'high']]],
+    ['СНИЛС 106-897-449 01', []],
+    ['ОГРН 1027700132195', [['ogrn', '1027700132195', 'high']]],
+    ['ОГРНИП 304500116110104', [['ogrn', '304500116110104', 'high']]],
+    ['ОГРН 1027700132196', []],
+    ['паспорт 4510 123456', [['passport', '4510 123456', 'high']]],
+    ['номер 4510 123456', []],
+    ['р/с 40702810900000000001', [['bank_account', '40702810900000000001', 'medium']]],
+    ['номер 40702810900000000001', []],
+    ['р/с 40702810981234567890', [['bank_account', '40702810981234567890', 'medium']]],
+    ['БИК 044525225', [['bik', '044525225', 'medium']]],
+    ['Банк, КПП 044525225', [['bik', '044525225', 'medium']]],
+    ['КПП 773601001', [['kpp', '773601001', 'medium']]],
+    ['карта 4111 1111 1111 1111', [['card', '4111 1111 1111 1111', 'high']]],
+    ['номер 4111-1111-1111-1111', [['card', '4111-1111-1111-1111', 'medium']]],
+    ['карта 4111 1111 1111 1112', []],
+    ['карта 4111 1111 1111 111', []],
+    ['карта 4111 1111 1111 1111 оплачена', [['card', '4111 1111 1111 1111', 'high']]],
+    ['тел. 8 (912) 345-67-89', [['phone', '8 (912) 345-67-89', 'high']]],
+    ['почта Ivan.Petrov@Mail.RU', [['email', 'Ivan.Petrov@Mail.RU', 'medium']]],
+    ['дата рождения 01.02.1990', [['birthdate', '01.02.1990', 'high']]],
+    ['выдано 1990-02-01', []],
+  ];
+  for (const [text, expected] of cases) {
+    assert.deepEqual(brief(pii.detect(text)), expected, text);
+  }
+});
+
+test('a finding carries positions, normal form and its clipped context', () => {
+  const text = 'x'.repeat(60) + ' тел. +7 912 345 67 89, СНИЛС 112-233-445 95';
+  const [phone, snils] = pii.detect(text);
+  assert.equal(phone.start, text.indexOf('+7'));
+  assert.equal(text.slice(phone.start, phone.end), '+7 912 345 67 89');
+  assert.equal(phone.normalized, '+79123456789');
+  assert.equal(snils.normalized, '11223344595');
+  assert.equal(phone.context, text.slice(phone.start - 46, phone.end + 46));
+  assert.equal(snils.context, text.slice(snils.start - 46).trim());
+  assert.deepEqual(pii.detect(undefined), []);
+  assert.deepEqual(pii.detect(''), []);
+});
+
+test('overlapping candidates keep the one of higher priority', () => {
+  // A 10-digit INN that also fits the passport pattern: the INN detector runs first.
+  assert.deepEqual(brief(pii.detect('паспорт, инн 1234567894')), [['inn', '1234567894', 'high']]);
+  // An account whose tail reads as a phone number stays one account.
+  const account = pii.detect('р/с 40702810981234567890');
+  assert.equal(account.length, 1);
+  // Findings come back ordered by position.
+  const found = pii.detect('email a@b.ru, ИНН 1234567894');
+  assert.deepEqual(found.map((f) => f.type), ['email', 'inn']);
+});
+
+test('addresses follow their keyword over lines that continue them', () => {
+  const cases = [
+    ['Адрес: 123456, г. Москва,\nул. Ленина, д. 1', '123456, г. Москва,\nул. Ленина, д. 1', 'high'],
+    ['Адрес: 123456, г. Москва', '123456, г. Москва', 'medium'],
+    ['Юридический адрес: 123456, г. Москва', '123456, г. Москва', 'high'],
+    ['Адрес: г. Москва, ул. Ленина, д. 1 ИНН 1234567894', 'г. Москва, ул. Ленина, д. 1', 'medium'],
+    ['Адрес: г. Москва; офис продаж', 'г. Москва', 'medium'],
+    // A new field on the next line ends the address.
+    ['Адрес: г. Москва, ул. Ленина, д. 1,\nТелефон 123', 'г. Москва, ул. Ленина, д. 1', 'medium'],
+    // A table cell ends at a tab.
+    ['Адрес: г. Москва,\tул. Ленина, д. 1', 'г. Москва', 'medium'],
+    // A line that neither continues the previous one nor starts with a unit ends it.
+    ['Адрес: г. Тверь\nпросто текст дальше', 'г. Тверь', 'medium'],
+    ['Фактический адрес:\r\n123456, Тверь,\r\nпр-т Мира, 5', '123456, Тверь,\r\nпр-т Мира, 5', 'high'],
+  ];
+  for (const [text, value, confidence] of cases) {
+    const found = pii.detect(text).filter((f) => f.type === 'address');
+    assert.deepEqual(found.map((f) => [f.text, f.confidence]), [[value, confidence]], text);
+  }
+  for (const text of ['Адрес электронной почты: ivan@mail.ru', 'Адрес:', 'Адрес: да']) {
+    assert.deepEqual(pii.detect(text).filter((f) => f.type === 'address'), [], text);
+  }
+});
+
+test('names by the fallback rules need three words or a context word', () => {
+  const cases = [
+    ['Директор Иванов Иван', [['fio', 'Иванов Иван', 'low']]],
+    ['Иванов Иван', []],
+    ['вчера подписал Иванов Иван Иванович', [['fio', 'Иванов Иван Иванович', 'medium']]],
+    ['Генеральный Директор Петров Пётр Петрович', [['fio', 'Петров Пётр Петрович', 'medium']]],
+    ['Санкт Петербург Москва', []],
+    ['Гражданин Римский-Корсаков Николай', [['fio', 'Римский-Корсаков Николай', 'low']]],
+  ];
+  for (const [text, expected] of cases) {
+    assert.deepEqual(brief(pii.detect(text)), expected, text);
+  }
+});
+
+test('names come from a ready recogniser, first over the text with company forms masked', () => {
+  const calls = [];
+  const recogniser = {
+    isReady: () => true,
+    detect(text) {
+      calls.push(text);
+      // Like the real recogniser, it does not take a name right after "ИП".
+      if (/ИП\s+Петров/.test(text)) return [];
+      const start = text.indexOf('Петров');
+      return start < 0 ? [] : [{ start, end: start + 'Петров Пётр Петрович'.length }];
+    },
+  };
+  const withNer = loadDetector({ BlankoFioNer: recogniser });
+  const text = 'ИП Петров Пётр Петрович, ООО «Ромашка»';
+  assert.deepEqual(brief(withNer.detect(text)), [['fio', 'Петров Пётр Петрович', 'medium']]);
+  assert.equal(calls.length, 2);
+  assert.equal(calls[0], '   Петров Пётр Петрович,              ');
+  assert.equal(calls[1], text);
+
+  // The same span from both passes is one finding; a failing or absent
+  // recogniser leaves the name rules in charge.
+  const twice = loadDetector({ BlankoFioNer: { isReady: () => true, detect: () => [{ start: 0, end: 6, confidence: 'high' }] } });
+  assert.deepEqual(brief(twice.detect('Иванов пришёл')), [['fio', 'Иванов', 'high']]);
+  const notReady = loadDetector({ BlankoFioNer: { isReady: () => false, detect: () => { throw new Error('no'); } } });
+  assert.deepEqual(brief(notReady.detect('Директор Иванов Иван')), [['fio', 'Иванов Иван', 'low']]);
+  const failing = loadDetector({ BlankoFioNer: { isReady: () => true, detect: () => { throw new Error('boom'); } } });
+  assert.deepEqual(failing.detect('Директор Иванов Иван'), []);
+});
+
+test('masks, suggested keys and labels', () => {
+  const masks = [
+    [{ type: 'passport', text: '4510 123456' }, '45••••••56'],
+    [{ type: 'inn', text: '1234567894' }, '12••••••94'],
+    [{ type: 'card', text: '4111 1111 1111 1111' }, '41••••••••••11'],
+    [{ type: 'kpp', text: '12345' }, '12345'],
+    [{ type: 'birthdate', text: '1990-02-01' }, '19••••01'],
+    [{ type: 'phone', text: '+7 (9) 12-3' }, '+7 (9) 12-3'],
+    [{ type: 'bik', text: 'abcdefghijklm' }, 'abcdefgh…lm'],
+    [{ type: 'fio', text: 'Иванов  Иван Иванович' }, 'И. И. И.'],
+    [{ type: 'email', text: 'ivan@mail.ru' }, 'i***@mail.ru'],
+    [{ type: 'email', text: '@mail.ru' }, '@***'],
+    [{ type: 'address', text: 'г. Москва, ул. Ленина, д. 1' }, 'г. Москва, ул. Ленина, д. 1'],
+    [{ type: 'address', text: 'г. Москва, ул. Ленина, д. 1, кв. 5' }, 'г. Москва, ул. Ленина, д. …'],
+  ];
+  for (const [entity, expected] of masks) assert.equal(pii.mask(entity), expected, entity.text);
+
+  const keys = [
+    [{ type: 'fio', context: 'Генеральный директор Иванов' }, 'director'],
+    [{ type: 'fio', context: 'Руководителя Иванова' }, 'director'],
+    [{ type: 'fio', context: 'подписант Иванов' }, 'signer'],
+    [{ type: 'fio', context: 'Заказчик Иванов' }, 'customer'],
+    [{ type: 'fio', context: 'в лице представителя Иванова' }, 'representative'],
+    [{ type: 'fio', context: 'Иванов' }, 'fio'],
+    [{ type: 'bank_account' }, 'account'],
+    [{ type: 'ogrn' }, 'ogrn'],
+    [{ type: 'unknown' }, 'fio'],
+  ];
+  for (const [entity, expected] of keys) assert.equal(pii.placeholderFor(entity), expected, JSON.stringify(entity));
+
+  assert.equal(pii.labelFor('bank_account'), 'Банковский счёт');
+  assert.equal(pii.labelFor('other'), 'other');
+  assert.deepEqual(['high', 'medium', 'low', undefined].map(pii.confidenceLabel), ['точное', 'среднее', 'вероятное', 'среднее']);
+  assert.deepEqual(pii.fioOptions.map((o) => o.key), ['fio', 'director', 'signer', 'customer', 'representative']);
+  assert.equal(Object.keys(pii.typeKeys).length, 12);
+});

@@ -1,0 +1,321 @@
+#include "addin/server/addin_server.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "addin/assets/assets.h"
+#include "addin/fields/custom_fields.h"
+#include "base/read_file.h"
+#include "core/catalogue/temp_data_folder.h"
+
+namespace addin_server {
+namespace {
+
+using testing::HasSubstr;
+using Json = nlohmann::ordered_json;
+
+// A port nobody listens on at the moment.
+uint16_t free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+int connect_to(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends `request` as written over TLS and answers the whole response.
+std::string tls_exchange(uint16_t port, const std::string& request) {
+  const int fd = connect_to(port);
+  if (fd < 0) return "<no connection>";
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, fd);
+  std::string response;
+  if (SSL_connect(ssl) == 1 && SSL_write(ssl, request.data(), static_cast<int>(request.size())) > 0) {
+    char buffer[16384];
+    int n;
+    while ((n = SSL_read(ssl, buffer, sizeof buffer)) > 0) response.append(buffer, static_cast<size_t>(n));
+  }
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+  ::close(fd);
+  return response;
+}
+
+struct Answer {
+  int status = 0;
+  std::string headers;  // the header block, lower-cased names and values as sent
+  std::string body;
+};
+
+Answer parse(const std::string& response) {
+  Answer answer;
+  const size_t end = response.find("\r\n\r\n");
+  if (response.size() < 12 || end == std::string::npos) return answer;
+  answer.status = std::stoi(response.substr(9, 3));
+  answer.headers = response.substr(0, end);
+  answer.body = response.substr(end + 4);
+  return answer;
+}
+
+Answer request(uint16_t port, const std::string& method, const std::string& target,
+               const std::string& extra_headers = "", const std::string& body = "") {
+  std::string text = method + " " + target + " HTTP/1.1\r\nHost: localhost\r\n" + extra_headers;
+  if (!body.empty()) text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  text += "\r\n" + body;
+  return parse(tls_exchange(port, text));
+}
+
+bool wait_for_state(const std::string& wanted) {
+  for (int i = 0; i < 500; ++i) {
+    if (status().state == wanted) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::string error_of(const Answer& answer) {
+  Json body = Json::parse(answer.body, nullptr, false);
+  return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : "<" + answer.body + ">";
+}
+
+// Runs first in this program: the server has not been started yet.
+TEST(ServerStart, BusyPortEndsInErrorWithOneLogLine) {
+  catalogue::TempDataFolder data;
+  ServerStatus before = status();
+  EXPECT_EQ(before.state, "stopped");
+  EXPECT_FALSE(before.running);
+  EXPECT_EQ(before.port, 8443);
+  EXPECT_EQ(before.url, "https://localhost:8443/taskpane.html");
+  EXPECT_EQ(before.error, "");
+
+  // Another program holds the port, with SO_REUSEADDR as servers usually set.
+  const uint16_t port = free_port();
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  int yes = 1;
+  ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(holder, 4), 0);
+
+  start_on_port(port);
+  ASSERT_TRUE(wait_for_state("error")) << status().state;
+  const std::string busy = "Порт 8443 занят. Закройте другую копию Blanko или освободите порт.";
+  EXPECT_EQ(status().error, busy);
+  EXPECT_FALSE(status().running);
+  const std::string log = base::read_file(data.data_dir() / "addin.log").value_or("");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+  EXPECT_THAT(log, HasSubstr(" " + busy + "\n"));
+  ::close(holder);
+}
+
+class Server : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    data_ = new catalogue::TempDataFolder;
+    port_ = free_port();
+    start_on_port(port_);
+    ASSERT_TRUE(wait_for_state("running")) << status().error;
+  }
+  // The server and its data folder stay until the program ends.
+
+  void SetUp() override { std::filesystem::remove(addin_fields::custom_fields_path()); }
+
+  static inline catalogue::TempDataFolder* data_ = nullptr;
+  static inline uint16_t port_ = 0;
+};
+
+TEST_F(Server, RunsAndAnswersTheFixedRoutes) {
+  EXPECT_TRUE(status().running);
+  EXPECT_EQ(status().error, "");
+  start_on_port(port_);  // a second start changes nothing
+  EXPECT_EQ(status().state, "running");
+
+  Answer health = request(port_, "GET", "/api/health");
+  EXPECT_EQ(health.status, 200);
+  EXPECT_EQ(health.body, R"({"ok":true,"app":"Blanko","version":1,"port":8443})");
+  for (const char* header : {"Content-Type: application/json; charset=utf-8", "Cache-Control: no-store",
+                             "X-Content-Type-Options: nosniff",
+                             "Access-Control-Allow-Origin: https://localhost:8443",
+                             "Access-Control-Allow-Methods: GET, POST, DELETE, OPTIONS",
+                             "Access-Control-Allow-Headers: Content-Type"}) {
+    EXPECT_THAT(health.headers, HasSubstr(header));
+  }
+
+  Answer options = request(port_, "OPTIONS", "/anything");
+  EXPECT_EQ(options.status, 204);
+  EXPECT_THAT(options.headers, HasSubstr("Access-Control-Allow-Origin: https://localhost:8443"));
+  EXPECT_THAT(options.headers, testing::Not(HasSubstr("Cache-Control")));
+
+  Answer catalog = request(port_, "GET", "/api/catalog");
+  EXPECT_EQ(catalog.status, 200);
+  EXPECT_EQ(Json::parse(catalog.body)["entities"].size(), 41u);
+
+  Answer manifest = request(port_, "GET", "/api/manifest");
+  EXPECT_EQ(manifest.status, 200);
+  EXPECT_THAT(manifest.headers, HasSubstr("Content-Type: application/xml; charset=utf-8"));
+  EXPECT_EQ(manifest.body, *assets::manifest());
+}
+
+TEST_F(Server, PathsFindFilesOrAnswerNotFound) {
+  const auto page = assets::get("taskpane.html");
+  struct Case {
+    const char* method;
+    const char* target;
+    int status;
+    const char* error;  // expected error text, or null for the file
+    const char* file;
+  } cases[] = {
+      {"GET", "/", page ? 200 : 404, page ? nullptr : "Файл не найден.", "taskpane.html"},
+      {"GET", "/index.html", page ? 200 : 404, page ? nullptr : "Файл не найден.", "taskpane.html"},
+      {"GET", "/?x=1", page ? 200 : 404, page ? nullptr : "Файл не найден.", "taskpane.html"},
+      {"GET", "///", page ? 200 : 404, page ? nullptr : "Файл не найден.", "taskpane.html"},
+      {"GET", "/manifest.xml?v=5", 200, nullptr, "manifest.xml"},
+      {"GET", "//manifest.xml", 200, nullptr, "manifest.xml"},
+      {"GET", "/%6danifest.xml", 200, nullptr, "manifest.xml"},
+      {"GET", "/Manifest.xml", 404, "Файл не найден.", nullptr},
+      {"GET", "/assets", 404, "Файл не найден.", nullptr},
+      {"GET", "/api", 404, "Файл не найден.", nullptr},
+      {"GET", "/ner/data/surnames.json.gz", 404, "Файл не найден.", nullptr},
+      {"GET", "/nothing.js", 404, "Файл не найден.", nullptr},
+      {"GET", "/api/", 404, "Не найдено.", nullptr},
+      {"GET", "/api/nothing", 404, "Не найдено.", nullptr},
+      {"GET", "/%61pi/nothing", 404, "Не найдено.", nullptr},
+      {"HEAD", "/", 404, nullptr, nullptr},
+      {"PUT", "/api/custom", 404, "Не найдено.", nullptr},
+      {"PATCH", "/", 404, "Не найдено.", nullptr},
+      {"POST", "/api/other", 404, "Не найдено.", nullptr},
+      {"DELETE", "/api/custom", 404, "Не найдено.", nullptr},
+      {"DELETE", "/api/other/x", 404, "Не найдено.", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target);
+    Answer answer = request(port_, c.method, c.target);
+    EXPECT_EQ(answer.status, c.status);
+    if (c.error) {
+      EXPECT_EQ(error_of(answer), c.error);
+    }
+    if (c.file && c.status == 200) {
+      EXPECT_TRUE(answer.body == *assets::get(c.file));
+      EXPECT_THAT(answer.headers, HasSubstr("Content-Type: " + assets::mime_for(c.file)));
+    }
+  }
+}
+
+TEST_F(Server, AddsAndDeletesCustomFields) {
+  const std::string json = "Content-Type: Application/JSON; charset=UTF-8\r\n";
+  Answer added = request(port_, "POST", "/api/custom", json, R"({"key":" my_field ","label":"Моё"})");
+  ASSERT_EQ(added.status, 200) << added.body;
+  Json body = Json::parse(added.body);
+  EXPECT_EQ(body.begin().key(), "ok");
+  EXPECT_EQ(body["catalog"]["entities"].size(), 42u);
+  EXPECT_EQ(body["catalog"]["entities"][41]["key"], "my_field");
+
+  struct Case {
+    const char* method;
+    const char* target;
+    std::string headers;
+    std::string body;
+    int status;
+    std::string error;
+  } refused[] = {
+      {"POST", "/api/custom", json, R"({"key":"my_field"})", 400, "Поле «my_field» уже добавлено."},
+      {"POST", "/api/custom", json, "[1]", 400, "Ключ может содержать только латинские буквы, цифры и «_», и не может начинаться с цифры. Пример: my_field"},
+      {"POST", "/api/custom", json, R"({"key":5})", 400, "Ключ может содержать только латинские буквы, цифры и «_», и не может начинаться с цифры. Пример: my_field"},
+      {"POST", "/api/custom", json + "Content-Length: 0\r\n", "", 400, "Ключ может содержать только латинские буквы, цифры и «_», и не может начинаться с цифры. Пример: my_field"},
+      {"POST", "/api/custom", "Content-Type: text/plain\r\n", "{}", 400, "ожидается Content-Type: application/json"},
+      {"POST", "/api/custom", "", "{}", 400, "ожидается Content-Type: application/json"},
+      {"POST", "/api/custom", json + "Origin: https://127.0.0.1:8443\r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
+      {"POST", "/api/custom", json + "Origin: https://localhost:8443/\r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
+      {"DELETE", "/api/custom/x", "Origin: https://evil.example\r\n", "", 403, "Запрос с чужого origin запрещён."},
+      {"DELETE", "/api/custom/", "", "", 400, "Не указан ключ поля."},
+      {"DELETE", "/api/custom/%20", "", "", 400, "Не указан ключ поля."},
+      {"DELETE", "/api/custom/_date", "", "", 400, "Готовые поля удалить нельзя."},
+      {"DELETE", "/api/custom/other", "", "", 404, "Поле не найдено."},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target + " " + c.headers + c.body);
+    Answer answer = request(port_, c.method, c.target, c.headers, c.body);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(error_of(answer), c.error);
+  }
+  // A JSON body that does not parse names the parser's complaint.
+  Answer broken = request(port_, "POST", "/api/custom", json, "{nope");
+  EXPECT_EQ(broken.status, 400);
+  EXPECT_THAT(error_of(broken), testing::StartsWith("некорректный JSON: "));
+
+  EXPECT_EQ(addin_fields::load_custom().size(), 1u);
+  Answer allowed_origin = request(port_, "POST", "/api/custom", json + "Origin: http://127.0.0.1:8443\r\n",
+                                  R"({"key":"second"})");
+  EXPECT_EQ(allowed_origin.status, 200);
+  Answer removed = request(port_, "DELETE", "/api/custom/%2520my_field%2520");
+  ASSERT_EQ(removed.status, 200) << removed.body;
+  EXPECT_EQ(Json::parse(removed.body)["catalog"]["entities"].size(), 42u);
+  EXPECT_EQ(addin_fields::load_custom().at(0).key, "second");
+}
+
+TEST_F(Server, BodyLengthLimit) {
+  const std::string head = "POST /api/custom HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n";
+  // Refused from the declared length alone: no body byte is sent.
+  Answer refused = parse(tls_exchange(port_, head + "Content-Length: 65537\r\n\r\n"));
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(error_of(refused), "слишком большой запрос");
+
+  // 65536 bytes are read: a valid field with a long label.
+  std::string body = R"({"key":"long","label":")";
+  body += std::string(65536 - body.size() - 2, 'x') + "\"}";
+  ASSERT_EQ(body.size(), 65536u);
+  Answer read = parse(tls_exchange(port_, head + "Content-Length: 65536\r\n\r\n" + body));
+  EXPECT_EQ(read.status, 200) << read.body.substr(0, 200);
+}
+
+TEST_F(Server, SilentClientsDoNotHoldOthers) {
+  using std::chrono::steady_clock;
+  // One silent connection takes one worker; the next client is served at once.
+  const int one = connect_to(port_);
+  auto begun = steady_clock::now();
+  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
+  EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(1));
+
+  // More silent connections than workers: the time limit frees them.
+  std::vector<int> many;
+  for (int i = 0; i < 12; ++i) many.push_back(connect_to(port_));
+  begun = steady_clock::now();
+  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
+  EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(8));
+  ::close(one);
+  for (int fd : many) ::close(fd);
+}
+
+}  // namespace
+}  // namespace addin_server

@@ -1,0 +1,381 @@
+// Finds Russian people's names in text: surname, first name and patronymic
+// in the usual orders, with initials, and in any case.
+//
+// detectPersons(text, options) answers person findings { start, end, text,
+// matchedForm, surname, firstName, patronymic, gender, confidence,
+// canonicalKey } ordered by position, without overlaps. Each token starts at
+// most one (the longest) match and the dictionary lookups are cached, so the
+// work is linear in the number of tokens. Needs the name dictionary set
+// (dictionaries.js); before it is loaded nothing is found.
+
+import { buildCanonicalKey, initialLetter, isInitial, normalizeForSearch } from './normalize.js';
+import { nextMeaningful, prevMeaningful, tokenize } from './tokenizer.js';
+import { inferSurnameGender, isParticle } from './declension.js';
+import {
+  getNegativeWords, lookupFirstName, lookupFirstNameOfGender, lookupPatronymic, lookupSurname,
+} from './dictionaries.js';
+
+export const CONFIDENCE_RANK = Object.freeze({ low: 0, medium: 1, high: 2 });
+
+const BASE_CONFIDENCE = {
+  full: 'high',
+  'surname-initials': 'high',
+  'initials-surname': 'high',
+  'surname-name': 'high',
+  'name-surname': 'high',
+  'name-patronymic': 'medium',
+  'surname-initial': 'medium',
+  'initial-surname': 'medium',
+  'surname-alone': 'low',
+};
+
+export const CONTEXT_WORDS = Object.freeze(new Set([
+  'фио', 'гражданин', 'гражданка', 'сотрудник', 'директор', 'руководитель', 'бухгалтер',
+  'подписант', 'представитель', 'работник', 'ученик', 'студент', 'паспорт', 'выдан',
+]));
+
+const BLOCK_LISTS = [
+  'organizations', 'toponymMarkers', 'stopwords', 'months', 'brands', 'historicalEpithets',
+  'ambiguousWords',
+];
+
+let blockSource = null;
+let blockSets = null;
+
+// The negative-word lists as sets of normal forms without a final ".",
+// rebuilt whenever the dictionary set holds a different list object.
+export function blockWords() {
+  const lists = getNegativeWords();
+  if (blockSets && blockSource === lists) return blockSets;
+  blockSets = {};
+  for (const name of BLOCK_LISTS) {
+    blockSets[name] = new Set((lists?.[name] ?? [])
+      .map((w) => normalizeForSearch(String(w).trim()).replace(/\.$/, ''))
+      .filter((w) => w !== ''));
+  }
+  blockSource = lists;
+  return blockSets;
+}
+
+export function resetDetectCaches() {
+  blockSource = null;
+  blockSets = null;
+}
+
+const OPENING_QUOTES = '«“„';
+const CLOSING_QUOTES = '»”';
+
+// For each token, whether it stands inside quotes.
+export function quoteFlags(tokens) {
+  const flags = new Array(tokens.length);
+  let open = 0;
+  let straight = 0;
+  for (let i = 0; i < tokens.length; i++) {
+    flags[i] = open > 0 || straight % 2 === 1;
+    const t = tokens[i];
+    if (t.kind !== 'punct') continue;
+    if (OPENING_QUOTES.includes(t.text)) open++;
+    else if (CLOSING_QUOTES.includes(t.text)) open = Math.max(0, open - 1);
+    else if (t.text === '"') straight++;
+  }
+  return flags;
+}
+
+export function isNameInitial(token) {
+  if (!token || token.kind !== 'initial') return false;
+  const letter = token.text.charAt(0);
+  return letter !== letter.toLowerCase() && letter === letter.toUpperCase();
+}
+
+function previousToken(tokens, index) {
+  for (let i = index - 1; i >= 0; i--) {
+    const t = tokens[i];
+    if (t.kind === 'word' || t.kind === 'initial') return t;
+  }
+  return null;
+}
+
+// The nearest word or initial before token `index`, in normal form without a final ".".
+export function previousWord(tokens, index) {
+  const t = previousToken(tokens, index);
+  return t ? t.norm.replace(/\.$/, '') : null;
+}
+
+// Whether the word before token `index` names an organisation or a place.
+// A one-letter marker counts only as an abbreviation with its point ("с.
+// Петровка"): written bare, "с" is the preposition of "с Петровой".
+export function afterOrganizationOrPlace(tokens, index, blocks) {
+  const t = previousToken(tokens, index);
+  if (!t || (t.kind === 'word' && t.norm.length === 1)) return false;
+  const word = t.norm.replace(/\.$/, '');
+  return blocks.organizations.has(word) || blocks.toponymMarkers.has(word);
+}
+
+function initialName(token) {
+  return token.text.charAt(0).toUpperCase() + '.';
+}
+
+// Per-text memo of the three lookups, so a token is looked up once per kind.
+function lookups(tokens) {
+  const memo = (fn) => {
+    const answers = new Array(tokens.length);
+    return (i) => {
+      let value = answers[i];
+      if (value === undefined) {
+        const t = tokens[i];
+        value = t && t.kind === 'word' ? fn(t.norm) : null;
+        answers[i] = value;
+      }
+      return value;
+    };
+  };
+  return {
+    surname: memo(lookupSurname),
+    first: memo(lookupFirstName),
+    patronymic: memo(lookupPatronymic),
+  };
+}
+
+function isWord(tokens, i) {
+  return i >= 0 && tokens[i].kind === 'word';
+}
+
+function match(kind, from, to, parts) {
+  return { kind, from, to, ...parts };
+}
+
+// The longest match starting at token i, or null.
+function matchAt(tokens, i, look) {
+  const t = tokens[i];
+  const next = (k) => (k < 0 ? -1 : nextMeaningful(tokens, k + 1));
+  if (t.kind === 'initial') {
+    if (!isNameInitial(t)) return null;
+    const j = next(i);
+    if (j >= 0 && isNameInitial(tokens[j])) {
+      const k = next(j);
+      if (isWord(tokens, k) && look.surname(k)) {
+        return match('initials-surname', i, k, { surnameAt: k, firstInitial: i, patronymicInitial: j });
+      }
+    }
+    if (isWord(tokens, j) && look.surname(j)) {
+      return match('initial-surname', i, j, { surnameAt: j, firstInitial: i });
+    }
+    return null;
+  }
+  if (t.kind !== 'word') return null;
+  const alone = () => (look.first(i) ? null : match('surname-alone', i, i, { surnameAt: i }));
+  const j = next(i);
+  if (look.surname(i) && j >= 0) {
+    const nt = tokens[j];
+    if (nt.kind === 'initial') {
+      if (!isNameInitial(nt)) return alone();
+      const k = next(j);
+      if (k >= 0 && isNameInitial(tokens[k])) {
+        return match('surname-initials', i, k, { surnameAt: i, firstInitial: j, patronymicInitial: k });
+      }
+      return match('surname-initial', i, j, { surnameAt: i, firstInitial: j });
+    }
+    if (nt.kind === 'word' && !look.patronymic(j) && look.first(j)) {
+      const k = next(j);
+      if (isWord(tokens, k) && look.patronymic(k)) {
+        return match('full', i, k, { surnameAt: i, firstAt: j, patronymicAt: k });
+      }
+      return match('surname-name', i, j, { surnameAt: i, firstAt: j });
+    }
+  }
+  if (look.first(i) && isWord(tokens, j)) {
+    const k = next(j);
+    if (isParticle(tokens[j].norm) && isWord(tokens, k) && look.surname(k)) {
+      return match('name-surname', i, k, { surnameAt: k, firstAt: i });
+    }
+    if (look.patronymic(j)) {
+      if (isWord(tokens, k) && look.surname(k)) {
+        return match('name-surname', i, k, { surnameAt: k, firstAt: i, patronymicAt: j });
+      }
+      return match('name-patronymic', i, j, { firstAt: i, patronymicAt: j });
+    }
+    if (look.surname(j)) return match('name-surname', i, j, { surnameAt: j, firstAt: i });
+  }
+  if (look.surname(i)) return alone();
+  return null;
+}
+
+// Fills in the lemmas, genders and base confidence of a match.
+function describe(m, tokens, look) {
+  const surname = m.surnameAt !== undefined ? look.surname(m.surnameAt) : null;
+  let first = m.firstAt !== undefined ? look.first(m.firstAt) : null;
+  const patronymic = m.patronymicAt !== undefined ? look.patronymic(m.patronymicAt) : null;
+  if (first && patronymic && first.gender !== 'unknown' && patronymic.gender !== 'unknown'
+      && first.gender !== patronymic.gender) {
+    // Prefer the reading of the first name that agrees with the patronymic.
+    first = lookupFirstNameOfGender(tokens[m.firstAt].norm, patronymic.gender) ?? first;
+  }
+  const out = {
+    kind: m.kind,
+    from: m.from,
+    to: m.to,
+    surname,
+    surnameGender: surname ? inferSurnameGender(surname.lemma, surname.form, surname.femaleForm) : 'unknown',
+    firstName: first ? first.lemma : m.firstInitial !== undefined ? initialName(tokens[m.firstInitial]) : null,
+    firstGender: first ? first.gender : 'unknown',
+    patronymic: patronymic ? patronymic.lemma
+      : m.patronymicInitial !== undefined ? initialName(tokens[m.patronymicInitial]) : null,
+    patronymicGender: patronymic ? patronymic.gender : 'unknown',
+  };
+  let confidence = BASE_CONFIDENCE[m.kind];
+  if (confidence === 'high' && out.firstGender !== 'unknown' && out.patronymicGender !== 'unknown'
+      && out.firstGender !== out.patronymicGender) {
+    confidence = 'medium';
+  }
+  out.confidence = confidence;
+  out.gender = out.firstGender !== 'unknown' ? out.firstGender
+    : out.patronymicGender !== 'unknown' ? out.patronymicGender : out.surnameGender;
+  return out;
+}
+
+// The match's confidence after the block rules, or null when it is blocked.
+function applyRules(m, tokens, inQuotes, options) {
+  const blocks = blockWords();
+  if (inQuotes[m.from]) return null;
+  if (afterOrganizationOrPlace(tokens, m.from, blocks)) return null;
+  const prev = previousWord(tokens, m.from);
+  if (m.surname) {
+    const s = normalizeForSearch(m.surname.lemma);
+    if (blocks.organizations.has(s) || blocks.toponymMarkers.has(s)) return null;
+    if (blocks.historicalEpithets.has(s) && (m.kind === 'name-surname' || m.kind === 'surname-name')) {
+      return options.mode === 'aggressive' ? 'low' : null;
+    }
+    const loose = m.kind === 'surname-alone' || m.kind === 'surname-initial' || m.kind === 'initial-surname';
+    if (loose && (blocks.stopwords.has(s) || blocks.brands.has(s) || blocks.months.has(s))) return null;
+    if (blocks.ambiguousWords.has(s)) return 'low';
+  }
+  if (m.kind === 'surname-alone') {
+    if (prev === null) return 'low';
+    if (prev === 'фио') return 'high';
+    return CONTEXT_WORDS.has(prev) ? 'medium' : 'low';
+  }
+  return m.confidence;
+}
+
+function finding(m, text, tokens) {
+  const start = tokens[m.from].start;
+  const end = tokens[m.to].end;
+  const matched = text.slice(start, end);
+  const surname = m.surname ? m.surname.lemma : null;
+  return {
+    start,
+    end,
+    text: matched,
+    matchedForm: matched,
+    surname,
+    firstName: m.firstName,
+    patronymic: m.patronymic,
+    gender: m.gender,
+    confidence: m.confidence,
+    canonicalKey: buildCanonicalKey(surname, m.firstName, m.patronymic),
+  };
+}
+
+// Accepts matches in order of start (the longer first at equal starts), each
+// only when it starts after the last accepted one ends.
+export function withoutOverlaps(items, from, to) {
+  const sorted = [...items].sort((a, b) => from(a) - from(b) || to(b) - to(a));
+  const kept = [];
+  let lastEnd = -Infinity;
+  for (const item of sorted) {
+    if (from(item) <= lastEnd) continue;
+    kept.push(item);
+    lastEnd = to(item);
+  }
+  return kept;
+}
+
+// All findings of a text before keys are resolved and confidences filtered.
+export function detectCandidates(text, options = {}) {
+  const source = text == null ? '' : String(text);
+  const tokens = tokenize(source);
+  const inQuotes = quoteFlags(tokens);
+  const look = lookups(tokens);
+  const kept = [];
+  for (let i = 0; i < tokens.length; i++) {
+    const kind = tokens[i].kind;
+    if (kind !== 'word' && kind !== 'initial') continue;
+    const m = matchAt(tokens, i, look);
+    if (!m) continue;
+    const described = describe(m, tokens, look);
+    const confidence = applyRules(described, tokens, inQuotes, options);
+    if (confidence === null) continue;
+    described.confidence = confidence;
+    kept.push(described);
+  }
+  return withoutOverlaps(kept, (m) => m.from, (m) => m.to).map((m) => finding(m, source, tokens));
+}
+
+function isFullName(f) {
+  return f.surname && f.firstName && f.patronymic && !isInitial(f.firstName) && !isInitial(f.patronymic);
+}
+
+// Gives shorter mentions (Иванов И.И., Иванов Иван, Иван Иванович) the key
+// of the one full name they fit, across all findings given.
+export function resolveCanonicalKeys(findings) {
+  const full = findings.filter(isFullName);
+  if (full.length === 0) return findings;
+  const n = normalizeForSearch;
+  const index = new Map();
+  const add = (key, f) => {
+    if (!index.has(key)) index.set(key, new Set());
+    index.get(key).add(f.canonicalKey);
+  };
+  for (const f of full) {
+    add(`sf|${n(f.surname)}|${n(f.firstName)}`, f);
+    add(`fp|${n(f.firstName)}|${n(f.patronymic)}`, f);
+    add(`sii|${n(f.surname)}|${initialLetter(f.firstName)}|${initialLetter(f.patronymic)}`, f);
+    add(`si|${n(f.surname)}|${initialLetter(f.firstName)}`, f);
+  }
+  const only = (key) => {
+    const keys = index.get(key);
+    return keys && keys.size === 1 ? [...keys][0] : null;
+  };
+  for (const f of findings) {
+    if (isFullName(f)) continue;
+    let key = null;
+    if (f.surname && f.firstName && isInitial(f.firstName)) {
+      key = f.patronymic && isInitial(f.patronymic)
+        ? only(`sii|${n(f.surname)}|${initialLetter(f.firstName)}|${initialLetter(f.patronymic)}`)
+        : only(`si|${n(f.surname)}|${initialLetter(f.firstName)}`);
+    } else if (f.surname && f.firstName && !f.patronymic) {
+      key = only(`sf|${n(f.surname)}|${n(f.firstName)}`);
+    } else if (!f.surname && f.firstName && f.patronymic && !isInitial(f.firstName)
+        && !isInitial(f.patronymic)) {
+      key = only(`fp|${n(f.firstName)}|${n(f.patronymic)}`);
+    }
+    if (key) f.canonicalKey = key;
+  }
+  return findings;
+}
+
+function threshold(options) {
+  if (options.minConfidence in CONFIDENCE_RANK) return CONFIDENCE_RANK[options.minConfidence];
+  return options.mode === 'aggressive' ? CONFIDENCE_RANK.low : CONFIDENCE_RANK.medium;
+}
+
+function filterFindings(findings, options) {
+  const min = threshold(options);
+  const kept = findings.filter((f) => CONFIDENCE_RANK[f.confidence] >= min);
+  const max = options.maxMatches;
+  return typeof max === 'number' && max < kept.length ? kept.slice(0, Math.max(0, max)) : kept;
+}
+
+export function detectPersons(text, options = {}) {
+  return filterFindings(resolveCanonicalKeys(detectCandidates(text, options)), options);
+}
+
+// Detects each paragraph alone and resolves canonical keys across all of them.
+export function detectDocumentPersons(paragraphs, options = {}) {
+  const found = (paragraphs ?? []).map((p) => detectCandidates(p, options));
+  resolveCanonicalKeys(found.flat());
+  return found.map((entities, paragraphIndex) => ({
+    paragraphIndex,
+    entities: filterFindings(entities, options),
+  }));
+}

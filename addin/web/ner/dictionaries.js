@@ -1,0 +1,310 @@
+// The name dictionary set: surnames, first names and patronymics with their
+// indexes and lookups, and the negative-word lists.
+//
+// One set per page, replaced whole by each loadDictionaries(). Only surname
+// lemmas are held: a word form is confirmed by generating the forms of a
+// candidate lemma, so each surname is stored once; the small first-name and
+// patronymic lists are indexed by every form. Lookups take a word already in
+// normal form (lower case, "ё" as "е") and answer a match or null; all answer
+// null before a load. Surname answers are memoised in a bounded cache that is
+// emptied whole when full and by every load. Single script thread.
+
+import { BoundedCache, foldCase, normalizeForSearch } from './normalize.js';
+import {
+  firstNameForms, isParticle, patronymicForms, setDeclinableSurnames, setIndeclinableSurnames,
+  surnameFormSet,
+} from './declension.js';
+
+const MAX_CANDIDATES = 60;
+const FLAG_INDECLINABLE = 1;
+
+const NEGATIVE_LISTS = [
+  'organizations', 'toponymMarkers', 'stopwords', 'months', 'brands', 'historicalEpithets',
+  'ambiguousWords',
+];
+
+// Word-form endings and the lemma endings that may stand in their place
+// ('' means the ending is simply removed), tried in this order. The female
+// accusative of an adjective-like surname (Достоевскую, Синюю) leads back to
+// its male lemma as well, and "ой" also leads to a lemma in "а" (Мазепой).
+const REVERSE_ENDINGS = [
+  ['ого', ['ый', 'ий', 'ой']],
+  ['его', ['ий', 'ый', 'ой']],
+  ['ому', ['ый', 'ий', 'ой']],
+  ['ему', ['ий', 'ый', 'ой']],
+  ['ыми', ['ый']],
+  ['ими', ['ий']],
+  ['ым', ['', 'ый', 'ой']],
+  ['им', ['', 'ий', 'ый', 'ой']],
+  ['ом', ['', 'ый', 'ой']],
+  ['ем', ['', 'ь', 'й', 'ий']],
+  ['ём', ['', 'ь', 'й']],
+  ['ой', ['', 'ая', 'яя', 'ый', 'ий', 'а']],
+  ['ей', ['', 'я', 'ья', 'ий', 'ый']],
+  ['ою', ['ая', 'а']],
+  ['ею', ['яя', 'я']],
+  ['ую', ['ая', 'а', 'ий', 'ый', 'ой']],
+  ['юю', ['яя', 'я', 'ий']],
+  ['ая', ['ий', 'ый', 'ой']],
+  ['яя', ['ий', 'ый']],
+  ['ю', ['', 'я']],
+  ['я', ['', 'я', 'ь', 'й']],
+  ['у', ['', 'а', 'я']],
+  ['е', ['', 'а', 'я', 'ь', 'й']],
+  ['и', ['', 'а', 'я', 'ь', 'й']],
+  ['ы', ['', 'а']],
+  ['а', ['', 'а', 'я']],
+];
+
+function emptySet() {
+  return {
+    loaded: false,
+    surnames: [],
+    surnameIndex: new Map(),
+    surnameRows: [],
+    firstNames: [],
+    firstNameIndex: new Map(),
+    firstNameClaims: new Map(),
+    patronymics: [],
+    patronymicIndex: new Map(),
+    negativeWords: Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, []])),
+  };
+}
+
+let set = emptySet();
+const surnameCache = new BoundedCache(50000);
+
+function genderName(code) {
+  if (code === 0) return 'male';
+  if (code === 1) return 'female';
+  return 'unknown';
+}
+
+function listOf(value) {
+  return Array.isArray(value) ? value : [];
+}
+
+function addSurname(lemma, count, indeclinable, femaleForm) {
+  const text = String(lemma ?? '').trim();
+  const norm = foldCase(text);
+  if (norm === '' || set.surnameIndex.has(norm)) return;
+  const entry = { lemma: text, count, indeclinable, femaleForm: femaleForm || null };
+  set.surnames.push(entry);
+  set.surnameIndex.set(norm, entry);
+}
+
+// Adds an entry and indexes each of its forms, the first entry to claim a
+// form keeping it; `claims`, when given, keeps every entry that has the form.
+function addIndexed(entries, index, entry, forms, claims = null) {
+  entries.push(entry);
+  for (const form of forms) {
+    const norm = foldCase(form);
+    if (!index.has(norm)) index.set(norm, entry);
+    if (!claims) continue;
+    const list = claims.get(norm);
+    if (!list) claims.set(norm, [entry]);
+    else if (!list.includes(entry)) list.push(entry);
+  }
+}
+
+function formsByGender(lemma, gender, formsOf) {
+  if (gender === 'unknown') return [...formsOf(lemma, 'male'), ...formsOf(lemma, 'female')];
+  return formsOf(lemma, gender);
+}
+
+// Builds the set from the five parsed dictionary files:
+// { surnames, firstNames, patronymics, foreignNames, negativeWords }.
+export function loadDictionaries(bundle) {
+  set = emptySet();
+  surnameCache.clear();
+  const foreign = bundle?.foreignNames ?? {};
+  const exceptions = foreign.declensionExceptions ?? {};
+  setIndeclinableSurnames(listOf(exceptions.indeclinable));
+  setDeclinableSurnames(listOf(exceptions.declinable));
+
+  set.surnameRows = listOf(bundle?.surnames?.items);
+  const notDeclining = [];
+  for (const row of set.surnameRows) {
+    if (!Array.isArray(row)) continue;
+    const flags = Number(row[2]) || 0;
+    const indeclinable = (flags & FLAG_INDECLINABLE) !== 0;
+    if (indeclinable) notDeclining.push(row[0]);
+    addSurname(row[0], Number(row[1]) || 0, indeclinable, typeof row[3] === 'string' ? row[3] : null);
+  }
+  for (const lemma of listOf(foreign.surnames)) addSurname(lemma, 0, false, null);
+  for (const lemma of listOf(exceptions.indeclinable)) addSurname(lemma, 0, true, null);
+  if (notDeclining.length) setIndeclinableSurnames(notDeclining);
+
+  for (const row of listOf(bundle?.firstNames?.items)) {
+    if (!Array.isArray(row)) continue;
+    const entry = { lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]) };
+    addIndexed(set.firstNames, set.firstNameIndex, entry,
+      formsByGender(entry.lemma, entry.gender, firstNameForms), set.firstNameClaims);
+  }
+  const firstLemmas = new Set(set.firstNames.map((e) => foldCase(e.lemma)));
+  for (const lemma of listOf(foreign.firstNames)) {
+    const text = String(lemma).trim();
+    if (firstLemmas.has(foldCase(text))) continue;
+    firstLemmas.add(foldCase(text));
+    const entry = { lemma: text, count: 0, gender: 'unknown' };
+    addIndexed(set.firstNames, set.firstNameIndex, entry,
+      formsByGender(text, 'unknown', firstNameForms), set.firstNameClaims);
+  }
+
+  for (const row of listOf(bundle?.patronymics?.items)) {
+    if (!Array.isArray(row)) continue;
+    const entry = { lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]) };
+    addIndexed(set.patronymics, set.patronymicIndex, entry,
+      formsByGender(entry.lemma, entry.gender, patronymicForms));
+  }
+
+  const negative = bundle?.negativeWords ?? {};
+  set.negativeWords = Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, listOf(negative[name])]));
+  set.loaded = true;
+}
+
+export function resetDictionaries() {
+  set = emptySet();
+  surnameCache.clear();
+}
+
+export function isDictionaryLoaded() {
+  return set.loaded;
+}
+
+function surnameMatch(entry, form) {
+  return {
+    lemma: entry.lemma,
+    count: entry.count,
+    indeclinable: entry.indeclinable,
+    femaleForm: entry.femaleForm,
+    form,
+  };
+}
+
+// Candidate lemmas of a word form: the word itself, then the word with each
+// applicable ending replaced, in table order, without repeats.
+function candidateLemmas(word) {
+  const candidates = [word];
+  const seen = new Set(candidates);
+  for (const [ending, replacements] of REVERSE_ENDINGS) {
+    if (candidates.length > MAX_CANDIDATES) break;
+    if (!word.endsWith(ending) || word.length <= ending.length + 2) continue;
+    const stem = word.slice(0, word.length - ending.length);
+    for (const replacement of replacements) {
+      const candidate = stem + replacement;
+      if (seen.has(candidate)) continue;
+      seen.add(candidate);
+      candidates.push(candidate);
+    }
+  }
+  return candidates;
+}
+
+function remember(norm, match) {
+  return surnameCache.set(norm, match);
+}
+
+function simpleSurnameLookup(norm) {
+  if (norm.length < 3) return null;
+  const cached = surnameCache.get(norm);
+  if (cached !== undefined) return cached;
+  const own = set.surnameIndex.get(norm);
+  if (own) return remember(norm, surnameMatch(own, norm));
+  for (const candidate of candidateLemmas(norm)) {
+    const entry = set.surnameIndex.get(candidate);
+    if (entry && surnameFormSet(entry.lemma).has(norm)) return remember(norm, surnameMatch(entry, norm));
+  }
+  return remember(norm, null);
+}
+
+function hyphenatedSurnameLookup(norm) {
+  const cached = surnameCache.get(norm);
+  if (cached !== undefined) return cached;
+  const lemmas = [];
+  let matched = 0;
+  let count = Infinity;
+  let anyIndeclinable = false;
+  for (const part of norm.split('-')) {
+    if (isParticle(part)) {
+      lemmas.push(part);
+      anyIndeclinable = true;
+      continue;
+    }
+    const match = simpleSurnameLookup(part);
+    if (!match) return remember(norm, null);
+    matched++;
+    lemmas.push(match.lemma);
+    count = Math.min(count, match.count);
+    anyIndeclinable ||= match.indeclinable;
+  }
+  if (matched === 0) return remember(norm, null);
+  const lemma = lemmas.join('-');
+  const whole = set.surnameIndex.get(normalizeForSearch(lemma));
+  return remember(norm, {
+    lemma,
+    count,
+    indeclinable: whole ? whole.indeclinable : anyIndeclinable,
+    femaleForm: whole ? whole.femaleForm : null,
+    form: norm,
+  });
+}
+
+export function lookupSurname(norm) {
+  if (!set.loaded || typeof norm !== 'string' || norm.length < 3) return null;
+  return norm.includes('-') ? hyphenatedSurnameLookup(norm) : simpleSurnameLookup(norm);
+}
+
+function nameMatch(entry) {
+  return { lemma: entry.lemma, count: entry.count, gender: entry.gender };
+}
+
+export function lookupFirstName(norm) {
+  if (!set.loaded || typeof norm !== 'string' || norm === '') return null;
+  const entry = set.firstNameIndex.get(norm);
+  if (entry) return nameMatch(entry);
+  if (norm.includes('-')) {
+    const first = set.firstNameIndex.get(norm.split('-')[0]);
+    if (first) {
+      const lemma = norm.split('-').map((p) => p.charAt(0).toUpperCase() + p.slice(1)).join('-');
+      return { lemma, count: first.count, gender: first.gender };
+    }
+  }
+  return null;
+}
+
+// The first entry of the given gender that has this form, or null: a form
+// such as "александра" is a male genitive and a female nominative alike,
+// and the lookup above answers only the first claim.
+export function lookupFirstNameOfGender(norm, gender) {
+  if (!set.loaded || typeof norm !== 'string') return null;
+  const entry = (set.firstNameClaims.get(norm) ?? []).find((e) => e.gender === gender);
+  return entry ? nameMatch(entry) : null;
+}
+
+export function lookupPatronymic(norm) {
+  if (!set.loaded || typeof norm !== 'string') return null;
+  const entry = set.patronymicIndex.get(norm);
+  return entry ? nameMatch(entry) : null;
+}
+
+export function surnameByLemma(lemma) {
+  if (!set.loaded) return null;
+  return set.surnameIndex.get(normalizeForSearch(String(lemma ?? '').trim())) ?? null;
+}
+
+export function getNegativeWords() {
+  return set.negativeWords;
+}
+
+export function getSurnameCount() {
+  return set.surnames.length;
+}
+
+export function getFirstNameCount() {
+  return set.firstNames.length;
+}
+
+export function getPatronymicCount() {
+  return set.patronymics.length;
+}

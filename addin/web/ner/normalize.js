@@ -1,0 +1,89 @@
+// Normal forms and canonical keys of the name recogniser.
+//
+// The normal form (lower case, "ё" written as "е") is what every comparison
+// of the recogniser uses. It is memoised in a bounded cache, emptied whole
+// when full, because detection asks for it for every token of a document.
+// The pane runs on one script thread; nothing here is shared across threads.
+
+// A memo that is emptied whole, rather than trimmed, when it holds `limit`
+// entries and a new one is stored.
+export class BoundedCache {
+  constructor(limit) {
+    this.limit = limit;
+    this.map = new Map();
+  }
+
+  get(key) {
+    return this.map.get(key);
+  }
+
+  set(key, value) {
+    if (this.map.size >= this.limit) this.map = new Map();
+    this.map.set(key, value);
+    return value;
+  }
+
+  clear() {
+    this.map = new Map();
+  }
+}
+
+const normalCache = new BoundedCache(50000);
+
+// The normal form without the cache, for bulk work such as building indexes.
+export function foldCase(text) {
+  const norm = text.toLowerCase();
+  return norm.includes('ё') ? norm.replaceAll('ё', 'е') : norm;
+}
+
+export function normalizeForSearch(value) {
+  const text = value == null ? '' : String(value);
+  const cached = normalCache.get(text);
+  if (cached !== undefined) return cached;
+  return normalCache.set(text, foldCase(text));
+}
+
+export function resetNormalizeCache() {
+  normalCache.clear();
+}
+
+// Each hyphen-separated part with its first letter in upper case and the rest in lower case.
+export function toTitleForm(word) {
+  return String(word ?? '').split('-')
+    .map((part) => part.charAt(0).toUpperCase() + part.slice(1).toLowerCase())
+    .join('-');
+}
+
+export function canonicalPart(value) {
+  if (value == null) return '';
+  const text = String(value).trim();
+  if (text === '') return '';
+  return normalizeForSearch(text).replace(/\s+/g, '');
+}
+
+// "иванов|иван|иванович"; a missing part leaves its segment empty.
+export function buildCanonicalKey(surname, firstName, patronymic) {
+  return [canonicalPart(surname), canonicalPart(firstName), canonicalPart(patronymic)].join('|');
+}
+
+export function normalizePersonEntity(entity) {
+  return {
+    ...entity,
+    canonicalKey: buildCanonicalKey(entity.surname, entity.firstName, entity.patronymic),
+  };
+}
+
+const INITIAL = /^[A-Za-zА-Яа-яЁё]\.$/;
+
+// Exactly one Latin or Russian letter followed by ".".
+export function isInitial(value) {
+  return typeof value === 'string' && INITIAL.test(value);
+}
+
+// The first character in lower case with "ё" as "е"; the empty text for none.
+export function initialLetter(value) {
+  if (value == null) return '';
+  const text = String(value);
+  if (text === '') return '';
+  return normalizeForSearch(text.charAt(0));
+}

@@ -1,0 +1,135 @@
+// Speed of the pane's person-name recogniser on a long document.
+//
+// Generates about 200 pages of Russian business text with names in many
+// forms, then measures, on the same text in the same run:
+//   baseline  a plain tokenisation pass (tokenize)
+//   detect    detectPersons over the whole text, mode "safe"
+//   document  detectDocumentPersons paragraph by paragraph
+// and prints medians with each one's ratio to the baseline, the first
+// (cold-cache) detection pass, and the dictionary build time and heap.
+//
+//   node bench/ner_bench.mjs [--quick] [--pages N] [--runs N]
+
+import { performance } from 'node:perf_hooks';
+import {
+  detectDocumentPersons, detectPersons, loadDictionaries, resetNormalizeCache, tokenize,
+} from '../addin/web/ner/index.js';
+import { readBundle } from '../addin/web/ner/node.js';
+
+const args = process.argv.slice(2);
+const quick = args.includes('--quick');
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? Number(args[i + 1]) : fallback;
+};
+const PAGES = option('--pages', quick ? 5 : 200);
+const RUNS = option('--runs', quick ? 1 : 7);
+const PAGE_CHARS = 1800;
+
+// A small deterministic generator, so every run measures the same text.
+let seed = 20261217;
+function random() {
+  seed = (seed * 1103515245 + 12345) % 2147483648;
+  return seed / 2147483648;
+}
+const pick = (list) => list[Math.floor(random() * list.length)];
+
+const PEOPLE = [
+  ['Иванов', 'Иванова', 'Ивановым', 'Иван', 'Ивана', 'Ивановичем', 'Иванович'],
+  ['Смирнова', 'Смирновой', 'Смирновой', 'Анна', 'Анны', 'Сергеевной', 'Сергеевна'],
+  ['Кузнецов', 'Кузнецова', 'Кузнецовым', 'Пётр', 'Петра', 'Алексеевичем', 'Алексеевич'],
+  ['Достоевская', 'Достоевской', 'Достоевской', 'Мария', 'Марии', 'Павловной', 'Павловна'],
+  ['Толстой', 'Толстого', 'Толстым', 'Дмитрий', 'Дмитрия', 'Олеговичем', 'Олегович'],
+  ['Гоголь', 'Гоголя', 'Гоголем', 'Николай', 'Николая', 'Васильевичем', 'Васильевич'],
+  ['Шевченко', 'Шевченко', 'Шевченко', 'Ольга', 'Ольги', 'Петровной', 'Петровна'],
+];
+const FILLER = (
+  'в соответствии с условиями настоящего договора стороны обязуются выполнить работы '
+  + 'в срок не позднее указанной даты оплата производится безналичным переводом на счёт '
+  + 'исполнителя акт приёмки подписывается уполномоченными представителями сторон при '
+  + 'наличии претензий заказчик направляет письменное уведомление в течение пяти рабочих дней '
+  + 'после получения результата работ все споры разрешаются путём переговоров а при '
+  + 'недостижении согласия в арбитражном суде по месту нахождения ответчика'
+).split(' ');
+
+function nameMention() {
+  const [nom, gen, ins, first, firstGen, patIns, pat] = pick(PEOPLE);
+  const variants = [
+    () => `${nom} ${first} ${pat}`,
+    () => `${nom} ${first[0]}.${pat[0]}.`,
+    () => `${first[0]}. ${pat[0]}. ${nom}`,
+    () => `с ${ins} ${first === 'Пётр' ? 'Петром' : first} ${patIns}`,
+    () => `в лице ${gen} ${firstGen}`,
+    () => `директор ${nom}`,
+    () => `ООО «${nom} и партнёры»`,
+    () => `г. ${nom}`,
+  ];
+  return pick(variants)();
+}
+
+function sentence() {
+  const words = [];
+  const length = 8 + Math.floor(random() * 14);
+  for (let i = 0; i < length; i++) words.push(random() < 0.08 ? nameMention() : pick(FILLER));
+  if (random() < 0.3) words.push(`от ${1 + Math.floor(random() * 28)}.0${1 + Math.floor(random() * 9)}.2024`);
+  const text = words.join(' ');
+  return text.charAt(0).toUpperCase() + text.slice(1) + '.';
+}
+
+function paragraphs(pages) {
+  const out = [];
+  let chars = 0;
+  while (chars < pages * PAGE_CHARS) {
+    const count = 2 + Math.floor(random() * 5);
+    const paragraph = Array.from({ length: count }, sentence).join(' ');
+    out.push(paragraph);
+    chars += paragraph.length + 1;
+  }
+  return out;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function time(fn) {
+  const start = performance.now();
+  const result = fn();
+  return { ms: performance.now() - start, result };
+}
+
+function measure(fn) {
+  const runs = [];
+  let result;
+  for (let i = 0; i < RUNS; i++) {
+    const run = time(fn);
+    runs.push(run.ms);
+    result = run.result;
+  }
+  return { ms: median(runs), result };
+}
+
+const bundle = readBundle();
+const heapBefore = process.memoryUsage().heapUsed;
+const load = time(() => loadDictionaries(bundle));
+const heapAfter = process.memoryUsage().heapUsed;
+
+const paras = paragraphs(PAGES);
+const text = paras.join('\n');
+resetNormalizeCache();
+const cold = time(() => detectPersons(text));
+
+const baseline = measure(() => tokenize(text));
+const detect = measure(() => detectPersons(text));
+const doc = measure(() => detectDocumentPersons(paras));
+
+const words = baseline.result.filter((t) => t.kind === 'word').length;
+const line = (label, ms) => `${label.padEnd(28)} ${ms.toFixed(1).padStart(9)} ms  ${(ms / baseline.ms).toFixed(1).padStart(6)} x baseline`;
+console.log(`name recogniser: ${PAGES} pages, ${text.length} characters, ${words} words, ${paras.length} paragraphs, median of ${RUNS}`);
+console.log(line('baseline: tokenize', baseline.ms));
+console.log(line('detectPersons (whole text)', detect.ms));
+console.log(line('detectDocumentPersons', doc.ms));
+console.log(line('first detectPersons (cold)', cold.ms));
+console.log(`findings: ${detect.result.length}; words per second (detect): ${Math.round(words / (detect.ms / 1000))}`);
+console.log(`dictionary build: ${load.ms.toFixed(1)} ms, heap +${((heapAfter - heapBefore) / 1048576).toFixed(1)} MB`);

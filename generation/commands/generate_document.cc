@@ -1,0 +1,164 @@
+#include "generation/commands/generate_document.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "base/trim.h"
+#include "base/utf8.h"
+#include "core/catalogue/classes.h"
+#include "core/catalogue/connection.h"
+#include "core/catalogue/fields.h"
+#include "core/paths.h"
+#include "generation/docx/content_controls.h"
+#include "generation/docx/file_moves.h"
+#include "generation/docx/render_docx.h"
+#include "generation/filename/build_filename.h"
+#include "generation/images/image_placeholders.h"
+
+namespace generation {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kExtension = ".docx";
+// How often a fresh suffix is drawn when the chosen name keeps being taken.
+constexpr int kNameAttempts = 100;
+
+struct ClassAndFields {
+  models::ClassInfo info;
+  std::vector<models::FieldInfo> fields;
+};
+
+base::Result<ClassAndFields> read_class(int64_t class_id) {
+  auto db = catalogue::open_db();
+  if (!db) return base::Error(db.error());
+  auto info = catalogue::get_class(*db, class_id);
+  if (!info) return base::Error(info.error());
+  auto fields = catalogue::list_fields_db(*db, class_id);
+  if (!fields) return base::Error(fields.error());
+  return ClassAndFields{std::move(info).value(), std::move(fields).value()};
+}
+
+// "Заполните обязательные поля: …." naming, in field order, each required
+// field whose value is missing or blank, or "" when there is none.
+std::string missing_required(const std::vector<models::FieldInfo>& fields,
+                             const context::ValueMap& context) {
+  std::string names;
+  for (const models::FieldInfo& field : fields) {
+    if (!field.required) continue;
+    auto it = context.find(field.key);
+    if (it != context.end() && !base::is_blank(it->second)) continue;
+    if (!names.empty()) names += ", ";
+    names += base::is_blank(field.label) ? field.key : field.label;
+  }
+  return names.empty() ? names : "Заполните обязательные поля: " + names + ".";
+}
+
+fs::path working_path(const fs::path& folder) {
+  return folder / (".blanko_work_" + paths::random_token(8) + kExtension);
+}
+
+// Deletes the working files when the generation ends, however it ends.
+class WorkingFiles {
+ public:
+  explicit WorkingFiles(const fs::path& folder) : copy_(working_path(folder)), filled_(working_path(folder)) {}
+  ~WorkingFiles() {
+    std::error_code ignored;
+    fs::remove(copy_, ignored);
+    fs::remove(filled_, ignored);
+  }
+  WorkingFiles(const WorkingFiles&) = delete;
+  WorkingFiles& operator=(const WorkingFiles&) = delete;
+
+  const fs::path& copy() const { return copy_; }
+  const fs::path& filled() const { return filled_; }
+
+ private:
+  fs::path copy_;
+  fs::path filled_;
+};
+
+}  // namespace
+
+base::Result<models::GenerateResult> generate_document(int64_t class_id,
+                                                       const context::ValueMap& values,
+                                                       std::string_view output_dir) {
+  auto loaded = read_class(class_id);
+  if (!loaded) return base::Error(loaded.error());
+  const ClassAndFields& cls = *loaded;
+
+  const fs::path template_path = paths::normalize_user_path(cls.info.template_path);
+  std::error_code ec;
+  if (template_path.empty() || !fs::exists(template_path, ec)) return base::Error(kTemplateMissing);
+
+  auto context = context::build_context(cls.fields, values);
+  if (!context) return base::Error(context.error());
+  if (std::string missing = missing_required(cls.fields, *context); !missing.empty()) {
+    return base::Error(missing);
+  }
+
+  const fs::path folder = base::is_blank(output_dir)
+                              ? paths::documents_dir()
+                              : fs::path(paths::normalize_user_path(output_dir));
+  fs::create_directories(folder, ec);
+  if (ec) return base::Error(ec.message());
+
+  filename::OutputName name = filename::choose_filename(
+      cls.info.name, cls.info.filename_pattern, *context, cls.info.add_token, folder, kExtension);
+
+  WorkingFiles work(folder);
+  if (!fs::copy_file(template_path, work.copy(), ec)) {
+    return base::Error("Не удалось скопировать шаблон: " + ec.message());
+  }
+  if (auto converted = docx::convert_content_controls(work.copy()); !converted) {
+    return base::Error(converted.error().message);
+  }
+  std::vector<std::string> warnings;
+  auto pictures = image_placeholders::apply_image_placeholders(work.copy(), cls.fields, *context);
+  if (pictures) {
+    warnings = std::move(pictures).value();
+  } else {
+    warnings.push_back("Не удалось обработать фотографии: " + pictures.error());
+  }
+  auto filled = docx::render_docx(work.copy(), work.filled(), *context);
+  if (!filled) return base::Error(filled.error().message);
+  warnings.insert(warnings.end(), filled->begin(), filled->end());
+  std::sort(warnings.begin(), warnings.end());
+  warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
+
+  // Put the document under its name without replacing anything there: a
+  // name taken since it was chosen gets a fresh suffix.
+  fs::path output = folder / name.name;
+  for (int attempt = 0;; ++attempt) {
+    auto moved = docx::move_to_new_name(work.filled(), output);
+    if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + moved.error());
+    if (*moved) break;
+    if (attempt == kNameAttempts) {
+      return base::Error("Не удалось создать " + output.string() + ": " + std::strerror(EEXIST));
+    }
+    name.name = filename::with_suffix(name.base, kExtension);
+    output = folder / name.name;
+  }
+
+  models::GenerateResult result;
+  result.output = base::valid_utf8(output.string());
+  result.filename = name.name;
+  result.computed = std::move(context).value();
+  result.warnings = std::move(warnings);
+  return result;
+}
+
+base::Result<std::string> preview_filename(int64_t class_id, const context::ValueMap& values) {
+  auto loaded = read_class(class_id);
+  if (!loaded) return base::Error(loaded.error());
+  auto context = context::build_context(loaded->fields, values);
+  return filename::build_filename(loaded->info.name, loaded->info.filename_pattern,
+                                  context ? *context : values, loaded->info.add_token,
+                                  std::nullopt, kExtension);
+}
+
+}  // namespace generation

@@ -1,0 +1,264 @@
+#include "generation/docx/content_controls.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <re2/re2.h>
+
+#include "base/trim.h"
+#include "base/utf8.h"
+#include "core/paths.h"
+#include "generation/docx/file_moves.h"
+#include "generation/docx/xml_escape.h"
+#include "generation/docx/xml_tree.h"
+#include "zip/read_file.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
+
+namespace docx {
+namespace {
+
+// What the children of an element are, as far as a content control cares.
+enum class Level { kUnknown, kInline, kBlock, kRow, kCell };
+
+// The level of the children of an element named `name` whose own level is
+// `level`.
+Level children_level(std::string_view name, Level level) {
+  static constexpr std::string_view kBlock[] = {"w:body", "w:tc", "w:hdr", "w:ftr",
+                                                "w:footnote", "w:endnote", "w:comment",
+                                                "w:txbxContent", "w:docPartBody"};
+  static constexpr std::string_view kInline[] = {"w:p", "w:hyperlink", "w:smartTag",
+                                                 "w:fldSimple", "w:dir", "w:bdo"};
+  // Containers that hold whatever their parent holds. Deleted text is left
+  // out: a run there would need deleted-text markup.
+  static constexpr std::string_view kSame[] = {"w:sdt", "w:sdtContent", "w:customXml",
+                                               "w:ins", "w:moveTo"};
+  auto in = [&](const auto& list) {
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+  };
+  if (in(kBlock)) return Level::kBlock;
+  if (in(kInline)) return Level::kInline;
+  if (name == "w:tbl") return Level::kRow;
+  if (name == "w:tr") return Level::kCell;
+  if (in(kSame)) return level;
+  return Level::kUnknown;
+}
+
+bool is_key(std::string_view key) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (key.empty() || !letter(key[0])) return false;
+  return std::all_of(key.begin(), key.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  size_t pos = 0;
+  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, pos)) {
+    out.append(text.substr(pos, at - pos));
+    out.append(to);
+    pos = at + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+class PartConverter {
+ public:
+  explicit PartConverter(const XmlTree& tree) : tree_(tree), levels_(tree.elements().size()) {
+    const auto& elements = tree.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const int parent = elements[i].parent;
+      levels_[i] = parent < 0 ? Level::kUnknown
+                              : children_level(elements[static_cast<size_t>(parent)].name,
+                                               levels_[static_cast<size_t>(parent)]);
+    }
+  }
+
+  ConvertedPart convert() {
+    ConvertedPart out;
+    const std::string_view text = tree_.text();
+    size_t copied = 0;
+    const auto& elements = tree_.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const XmlElement& e = elements[i];
+      if (e.name != "w:sdt" || e.start < copied) continue;
+      std::string key = control_key(static_cast<int>(i));
+      if (!is_key(key)) continue;
+      std::optional<std::string> replacement = replace(static_cast<int>(i), key);
+      if (!replacement) continue;
+      out.text.append(text.substr(copied, e.start - copied));
+      out.text += *replacement;
+      copied = e.end;
+      out.keys.push_back(std::move(key));
+    }
+    out.text.append(text.substr(copied));
+    return out;
+  }
+
+ private:
+  std::string_view source(int index) const {
+    return index < 0 ? std::string_view() : tree_.source(tree_.elements()[static_cast<size_t>(index)]);
+  }
+
+  // The trimmed, decoded tag of the control's own properties, or "".
+  std::string control_key(int sdt) const {
+    const int properties = tree_.find(sdt, "w:sdtPr", true);
+    if (properties < 0) return {};
+    const std::string_view props = source(properties);
+    static const re2::RE2 tag_pattern(R"re(<w:tag[^>]*w:val="([^"]*)")re");
+    std::string raw;
+    if (!re2::RE2::PartialMatch(re2::StringPiece(props.data(), props.size()), tag_pattern, &raw)) {
+      return {};
+    }
+    raw = replace_all(raw, "&lt;", "<");
+    raw = replace_all(raw, "&gt;", ">");
+    raw = replace_all(raw, "&quot;", "\"");
+    raw = replace_all(raw, "&apos;", "'");
+    raw = replace_all(raw, "&amp;", "&");
+    return base::trim(raw);
+  }
+
+  // The run carrying the placeholder, formatted like the first run in
+  // `within` (else like the control's own run properties).
+  std::string run(int within, int sdt, const std::string& key) const {
+    std::string_view properties;
+    const int first_run = within < 0 ? -1 : tree_.find(within, "w:r", false);
+    if (first_run >= 0) properties = source(tree_.find(first_run, "w:rPr", true));
+    if (properties.empty()) {
+      const int sdt_properties = tree_.find(sdt, "w:sdtPr", true);
+      if (sdt_properties >= 0) properties = source(tree_.find(sdt_properties, "w:rPr", true));
+    }
+    return "<w:r>" + std::string(properties) + "<w:t xml:space=\"preserve\">{{ " +
+           xml_escape(key) + " }}</w:t></w:r>";
+  }
+
+  std::string paragraph(int within, int sdt, const std::string& key) const {
+    const int first = within < 0 ? -1 : tree_.find(within, "w:p", false);
+    const std::string_view properties = first < 0 ? "" : source(tree_.find(first, "w:pPr", true));
+    return "<w:p>" + std::string(properties) + run(first < 0 ? within : first, sdt, key) + "</w:p>";
+  }
+
+  std::optional<std::string> replace(int sdt, const std::string& key) const {
+    const int content = tree_.find(sdt, "w:sdtContent", true);
+    switch (levels_[static_cast<size_t>(sdt)]) {
+      case Level::kInline:
+        return run(content, sdt, key);
+      case Level::kBlock:
+        return paragraph(content, sdt, key);
+      case Level::kCell: {
+        if (content < 0) return std::nullopt;
+        int cell = -1;
+        int cells = 0;
+        for (size_t i = static_cast<size_t>(content) + 1; i < tree_.elements().size(); ++i) {
+          const XmlElement& e = tree_.elements()[i];
+          if (e.start >= tree_.elements()[static_cast<size_t>(content)].end) break;
+          if (e.parent == content && e.name == "w:tc") {
+            cell = static_cast<int>(i);
+            ++cells;
+          }
+        }
+        if (cells != 1) return std::nullopt;
+        return "<w:tc>" + std::string(source(tree_.find(cell, "w:tcPr", true))) +
+               paragraph(cell, sdt, key) + "</w:tc>";
+      }
+      case Level::kRow:
+      case Level::kUnknown:
+        return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  const XmlTree& tree_;
+  std::vector<Level> levels_;
+};
+
+base::Err<DocxError> fail(std::string lead_in, const std::string& detail) {
+  return base::Err<DocxError>{DocxError{std::move(lead_in) + detail}};
+}
+
+struct Entry {
+  std::string name;
+  bool directory = false;
+  std::string content;
+};
+
+}  // namespace
+
+ConvertedPart convert_part_controls(std::string_view part) {
+  std::optional<XmlTree> tree = XmlTree::parse(part);
+  if (!tree) return {std::string(part), {}};
+  ConvertedPart converted = PartConverter(*tree).convert();
+  if (converted.keys.empty() || !XmlTree::parse(converted.text)) return {std::string(part), {}};
+  return converted;
+}
+
+base::Result<std::vector<std::string>, DocxError> convert_content_controls(
+    const std::filesystem::path& path) {
+  auto bytes = zip::read_file(path);
+  if (!bytes.ok()) return fail("Не удалось открыть " + path.string() + ": ", bytes.error());
+  auto reader = zip::ZipReader::open(*bytes);
+  if (!reader.ok()) return fail("Не удалось прочитать DOCX: ", reader.error());
+
+  std::vector<Entry> entries;
+  std::vector<std::string> keys;
+  bool changed = false;
+  for (size_t i = 0; i < reader->entries().size(); ++i) {
+    const zip::ZipEntry& entry = reader->entries()[i];
+    auto data = reader->open_entry(i);
+    if (!data.ok()) return fail("Ошибка ZIP: ", data.error());
+    auto content = reader->read(i, *data);
+    if (!content.ok()) return fail("Ошибка чтения ZIP: ", content.error());
+    if (entry.name.starts_with("word/") && entry.name.ends_with(".xml") &&
+        content->find("w:sdt") != std::string::npos && base::is_valid_utf8(*content)) {
+      ConvertedPart converted = convert_part_controls(*content);
+      if (!converted.keys.empty()) {
+        *content = std::move(converted.text);
+        keys.insert(keys.end(), converted.keys.begin(), converted.keys.end());
+        changed = true;
+      }
+    }
+    entries.push_back({entry.name, entry.is_directory(), std::move(content).value()});
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  if (!changed) return keys;
+
+  const std::filesystem::path target = link_target(path);
+  const std::filesystem::path temp =
+      target.parent_path() / ("blanko_cc_" + paths::random_token(8) + ".docx");
+  {
+    auto writer = zip::ZipWriter::create(temp, zip::dos_time_now());
+    if (!writer.ok()) return fail("Не удалось создать временный файл: ", writer.error());
+    auto written = [&]() -> base::Result<bool, DocxError> {
+      for (const Entry& entry : entries) {
+        if (entry.directory) {
+          if (auto st = writer->add_directory(entry.name); !st.ok()) {
+            return fail("Ошибка записи ZIP: ", st.error());
+          }
+          continue;
+        }
+        if (auto st = writer->start_file(entry.name); !st.ok()) {
+          return fail("Ошибка записи ZIP: ", st.error());
+        }
+        if (auto st = writer->write(entry.content); !st.ok()) {
+          return fail("Ошибка записи файла: ", st.error());
+        }
+      }
+      if (auto st = writer->finish(); !st.ok()) return fail("Не удалось завершить DOCX: ", st.error());
+      return true;
+    }();
+    if (!written.ok()) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return base::Err<DocxError>{std::move(written).error()};
+    }
+  }
+  // When the rename fails the converted package stays beside the template.
+  if (auto st = replace_file(temp, target); !st.ok()) {
+    return fail("Не удалось заменить шаблон: ", st.error());
+  }
+  return keys;
+}
+
+}  // namespace docx

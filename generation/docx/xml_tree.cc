@@ -1,0 +1,101 @@
+#include "generation/docx/xml_tree.h"
+
+namespace docx {
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+bool is_name_end(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+}
+
+// The offset just after the ">" that closes the tag starting at `from`,
+// stepping over quoted attribute values, or npos.
+size_t tag_end(std::string_view text, size_t from) {
+  char quote = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+  }
+  return npos;
+}
+
+// The offset just after `terminator` searched from `from`, or npos.
+size_t skip_to(std::string_view text, size_t from, std::string_view terminator) {
+  const size_t at = text.find(terminator, from);
+  return at == npos ? npos : at + terminator.size();
+}
+
+}  // namespace
+
+std::optional<XmlTree> XmlTree::parse(std::string_view text) {
+  XmlTree tree;
+  tree.text_ = text;
+  std::vector<int> open;
+  size_t pos = 0;
+  while ((pos = text.find('<', pos)) != npos) {
+    const std::string_view rest = text.substr(pos);
+    size_t next;
+    if (rest.starts_with("<!--")) {
+      next = skip_to(text, pos + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      next = skip_to(text, pos + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      next = skip_to(text, pos + 2, "?>");
+    } else if (rest.starts_with("<!")) {
+      next = tag_end(text, pos + 2);
+    } else if (rest.starts_with("</")) {
+      next = tag_end(text, pos + 2);
+      if (next == npos || open.empty()) return std::nullopt;
+      size_t name_end = pos + 2;
+      while (name_end < next && !is_name_end(text[name_end])) ++name_end;
+      XmlElement& e = tree.elements_[static_cast<size_t>(open.back())];
+      if (text.substr(pos + 2, name_end - pos - 2) != e.name) return std::nullopt;
+      e.close_start = pos;
+      e.end = next;
+      open.pop_back();
+    } else {
+      next = tag_end(text, pos + 1);
+      if (next == npos) return std::nullopt;
+      size_t name_end = pos + 1;
+      while (name_end < next && !is_name_end(text[name_end])) ++name_end;
+      if (name_end == pos + 1) return std::nullopt;
+      XmlElement e;
+      e.name = text.substr(pos + 1, name_end - pos - 1);
+      e.start = pos;
+      e.open_end = next;
+      e.parent = open.empty() ? -1 : open.back();
+      e.depth = static_cast<int>(open.size());
+      const bool empty = text[next - 2] == '/';
+      if (empty) {
+        e.close_start = next;
+        e.end = next;
+      }
+      tree.elements_.push_back(e);
+      if (!empty) open.push_back(static_cast<int>(tree.elements_.size() - 1));
+    }
+    if (next == npos) return std::nullopt;
+    pos = next;
+  }
+  if (!open.empty()) return std::nullopt;
+  return tree;
+}
+
+int XmlTree::find(int index, std::string_view name, bool direct_only) const {
+  const XmlElement& outer = elements_[static_cast<size_t>(index)];
+  for (size_t i = static_cast<size_t>(index) + 1; i < elements_.size(); ++i) {
+    const XmlElement& e = elements_[i];
+    if (e.start >= outer.end) break;
+    if (direct_only && e.parent != index) continue;
+    if (e.name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace docx

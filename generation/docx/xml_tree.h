@@ -1,0 +1,53 @@
+// A light index of the elements of one XML text: where each element starts
+// and ends, its name and its parent, without decoding anything.
+//
+// Used where a part must be changed element by element and stay
+// well-formed. Comments, processing instructions, CDATA sections and the
+// document type declaration are skipped; attribute values may hold ">" in
+// quotes. The index refers into the text it was built from: REQUIRES: the
+// text outlives it. Thread-compatible.
+// Errors: a text that is not a balanced sequence of elements yields nothing.
+#ifndef BLANKO_GENERATION_DOCX_XML_TREE_H_
+#define BLANKO_GENERATION_DOCX_XML_TREE_H_
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace docx {
+
+struct XmlElement {
+  std::string_view name;
+  size_t start = 0;        // offset of "<"
+  size_t open_end = 0;     // just after the start tag
+  size_t close_start = 0;  // offset of "</" (open_end for an empty element)
+  size_t end = 0;          // just after the end tag
+  int parent = -1;         // index of the parent element, -1 at the top
+  int depth = 0;           // 0 at the top
+};
+
+class XmlTree {
+ public:
+  // Elements in document order (by start). Nothing when `text` is not
+  // balanced or a tag is not closed.
+  static std::optional<XmlTree> parse(std::string_view text);
+
+  const std::vector<XmlElement>& elements() const { return elements_; }
+  std::string_view text() const { return text_; }
+  // The whole element, tags included.
+  std::string_view source(const XmlElement& e) const {
+    return text_.substr(e.start, e.end - e.start);
+  }
+  // The first element named `name` inside element `index` (any depth when
+  // `direct_only` is false, else only its children), or -1.
+  int find(int index, std::string_view name, bool direct_only) const;
+
+ private:
+  std::string_view text_;
+  std::vector<XmlElement> elements_;
+};
+
+}  // namespace docx
+
+#endif  // BLANKO_GENERATION_DOCX_XML_TREE_H_

@@ -1,0 +1,45 @@
+// FileRegistry: the current user's registry on Linux, one JSON file
+//
+//   {"keys": {KEY PATH: {VALUE NAME: {"type": "REG_SZ", "data": TEXT}, …}, …}}
+//
+// by default "$XDG_CONFIG_HOME/windows-registry/HKEY_CURRENT_USER.json"
+// (XDG_CONFIG_HOME unset or empty: $HOME/.config). Every change reads the
+// file, changes it and writes it back through a temporary file and a rename,
+// so readers (Word's stand-in in tests, another process) see the old or the
+// new store. A file that cannot be parsed reads as an empty store and is
+// replaced on the next change.
+//
+// Thread safety: changes are serialised by one lock per object; the file
+// itself is not locked between processes.
+#ifndef BLANKO_PLATFORM_FILE_REGISTRY_H_
+#define BLANKO_PLATFORM_FILE_REGISTRY_H_
+
+#include <filesystem>
+#include <mutex>
+
+#include "platform/registry.h"
+
+namespace platform {
+
+class FileRegistry : public Registry {
+ public:
+  explicit FileRegistry(std::filesystem::path file = default_file()) : file_(std::move(file)) {}
+
+  static std::filesystem::path default_file();
+  const std::filesystem::path& file() const { return file_; }
+
+  bool key_exists(const std::string& key) override;
+  base::Status create_key(const std::string& key) override;
+  std::optional<std::string> read_string(const std::string& key, const std::string& name) override;
+  base::Status set_string(const std::string& key, const std::string& name,
+                          const std::string& value) override;
+  base::Status delete_value(const std::string& key, const std::string& name) override;
+
+ private:
+  std::filesystem::path file_;
+  std::mutex lock_;
+};
+
+}  // namespace platform
+
+#endif  // BLANKO_PLATFORM_FILE_REGISTRY_H_

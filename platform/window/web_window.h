@@ -1,0 +1,80 @@
+// WebWindow: the application's one desktop window, a web view showing a page
+// built into the program, with a command channel from the page to the core.
+//
+// The page files are served to the web view from memory under the scheme
+// kPageScheme ("blanko://app/index.html"); nothing is read from disk. A user
+// script, run before any page script, sets up the global object
+// kBridgeObject with one member `core` whose `invoke(name, args)` returns a
+// promise of the core's answer. Each call travels to the PageCallHandler on
+// the window's thread with the command name and the JSON arguments; the
+// handler answers through the reply, at most once, from any thread: the
+// answer is taken back to the window's thread and handed to the page by the
+// call's id (a rejection carries the error text). Navigation to any other
+// scheme (a link, a dropped file) is refused, and the channel serves only
+// pages of our own scheme.
+//
+// run_web_window() creates the window and its web view, runs the setup hook
+// once, then runs the event loop until the window is closed, when it returns
+// success. When the window or the web view cannot be created (no display) it
+// returns at once with an error text describing what failed.
+//
+// Thread safety: run_web_window() is called once, on the main thread, which
+// it keeps; the handler and the setup hook run there. Replies may come from
+// any thread.
+#ifndef BLANKO_PLATFORM_WINDOW_WEB_WINDOW_H_
+#define BLANKO_PLATFORM_WINDOW_WEB_WINDOW_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/result.h"
+
+namespace platform {
+
+inline constexpr char kPageScheme[] = "blanko";
+inline constexpr char kBridgeObject[] = "__BLANKO__";
+
+// One file of the built-in page: its path below the page root ("app.js"),
+// its media type and its bytes (static storage).
+struct PageFile {
+  std::string_view path;
+  std::string_view media_type;
+  std::string_view bytes;
+};
+
+struct WindowConfig {
+  std::string label;
+  std::string title;
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  std::string page;                 // the file shown first, e.g. "index.html"
+  std::vector<PageFile> files;      // the built-in page files
+  std::string_view icon_rgba;       // icon_size × icon_size RGBA pixels, or empty
+  int icon_size = 0;
+};
+
+using PageJson = nlohmann::ordered_json;
+// Answers one call: ok with the value, or not ok with the rejection (a string).
+using PageReply = std::function<void(bool ok, PageJson value)>;
+using PageCallHandler =
+    std::function<void(const std::string& name, const PageJson& args, PageReply reply)>;
+
+base::Status run_web_window(const WindowConfig& config, PageCallHandler handler,
+                            std::function<void()> setup);
+
+// The script that sets up the bridge object in the page (exposed for tests).
+std::string bridge_script();
+
+// The built-in file that a request path names ("/index.html" or "index.html"),
+// or nullptr.
+const PageFile* find_page_file(const std::vector<PageFile>& files, std::string_view path);
+
+}  // namespace platform
+
+#endif  // BLANKO_PLATFORM_WINDOW_WEB_WINDOW_H_

@@ -1,0 +1,209 @@
+// Builds the name recogniser's dictionaries (addin/web/ner/data/*.json) and
+// its notice from the name lists in tools/names/ and the hand-made lists in
+// lists.mjs. The output is deterministic: the same inputs give the same bytes,
+// so the committed files can be checked against a fresh build.
+//
+//   node tools/ner-data/build.mjs           writes the files
+//   node tools/ner-data/build.mjs --check   fails when a committed file differs
+
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import * as lists from './lists.mjs';
+
+const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const NAMES_DIR = join(ROOT, 'tools', 'names');
+export const OUT_DIR = join(ROOT, 'addin', 'web', 'ner');
+
+// The day the name lists were taken into the project.
+const LISTS_DATE = '2026-12-17';
+
+// Selection thresholds: rows seen fewer times than this are left out.
+export const THRESHOLDS = { surnames: 2, firstNames: 5, patronymics: 100 };
+
+// A first name's gender is taken when this share of its gendered counts
+// agrees; otherwise it is recorded as either.
+const GENDER_SHARE = 0.9;
+
+const GENDER_CODE = { male: 0, female: 1, either: 2 };
+
+const NAME_SHAPE = /^[А-ЯЁ][а-яё]+(-[А-ЯЁ][а-яё]+)*$/;
+const PATRONYMIC_SHAPE = /(ович|евич|ёвич|ич|овна|евна|ёвна|ична|оглы|кызы)$/;
+
+function fold(word) {
+  return word.toLowerCase().replaceAll('ё', 'е');
+}
+
+// Reads a TSV file with a header line into objects keyed by the header.
+export function readTsv(path) {
+  const lines = readFileSync(path, 'utf8').split('\n').filter((l) => l.length > 0);
+  const header = lines[0].split('\t');
+  return lines.slice(1).map((line) => {
+    const cells = line.split('\t');
+    const row = {};
+    header.forEach((name, i) => { row[name] = cells[i] ?? ''; });
+    return row;
+  });
+}
+
+// Orders rows by count, highest first; equal counts keep their lemma order
+// in code-point order so the output does not depend on the source's order.
+function byCount(a, b) {
+  if (a.count !== b.count) return b.count - a.count;
+  return a.lemma < b.lemma ? -1 : a.lemma > b.lemma ? 1 : 0;
+}
+
+export function buildSurnames(rows) {
+  const seen = new Set(lists.NOT_SURNAMES.map(fold));
+  const out = [];
+  for (const row of rows) {
+    const lemma = row.surname.trim();
+    const count = Number(row.count);
+    if (!NAME_SHAPE.test(lemma) || !(count >= THRESHOLDS.surnames)) continue;
+    const key = fold(lemma);
+    if (seen.has(key)) continue;
+    seen.add(key);
+    out.push({ lemma, count });
+  }
+  return out.sort(byCount).map((r) => [r.lemma, r.count, 0]);
+}
+
+// Merges the rows of one name across the source's gender columns (the
+// source keeps one row per name and gender) and picks the gender.
+function mergeByName(rows, column) {
+  const merged = new Map();
+  for (const row of rows) {
+    const lemma = row[column].trim();
+    const count = Number(row.count);
+    if (!Number.isFinite(count)) continue;
+    let entry = merged.get(lemma);
+    if (!entry) {
+      entry = { lemma, count: 0, m: 0, f: 0 };
+      merged.set(lemma, entry);
+    }
+    entry.count += count;
+    if (row.gender === 'm') entry.m += count;
+    if (row.gender === 'f') entry.f += count;
+  }
+  return [...merged.values()];
+}
+
+function genderOf(entry) {
+  const gendered = entry.m + entry.f;
+  if (gendered > 0 && entry.m >= GENDER_SHARE * gendered) return GENDER_CODE.male;
+  if (gendered > 0 && entry.f >= GENDER_SHARE * gendered) return GENDER_CODE.female;
+  return GENDER_CODE.either;
+}
+
+export function buildFirstNames(rows) {
+  const stop = new Set(lists.NOT_FIRST_NAMES);
+  return mergeByName(rows, 'name')
+    .filter((e) => e.count >= THRESHOLDS.firstNames && NAME_SHAPE.test(e.lemma)
+      && !PATRONYMIC_SHAPE.test(e.lemma) && !stop.has(e.lemma))
+    .sort(byCount)
+    .map((e) => [e.lemma, e.count, genderOf(e)]);
+}
+
+// A patronymic's gender is plain from its ending; the source's column
+// decides only the rare ones the endings do not tell.
+function patronymicGenderCode(entry) {
+  const lower = entry.lemma.toLowerCase();
+  if (/(овна|евна|ёвна|ична|кызы)$/.test(lower)) return GENDER_CODE.female;
+  if (/(ич|оглы)$/.test(lower)) return GENDER_CODE.male;
+  return genderOf(entry);
+}
+
+export function buildPatronymics(rows) {
+  return mergeByName(rows, 'patronymic')
+    .filter((e) => e.count >= THRESHOLDS.patronymics && NAME_SHAPE.test(e.lemma)
+      && PATRONYMIC_SHAPE.test(e.lemma))
+    .sort(byCount)
+    .map((e) => [e.lemma, e.count, patronymicGenderCode(e)]);
+}
+
+// Writes a list file with one item per line, so that changes read well in a diff.
+function listFile(type, items) {
+  const lines = items.map((item) => JSON.stringify(item));
+  return `{"v":1,"type":"${type}","count":${items.length},"items":[\n${lines.join(',\n')}\n]}\n`;
+}
+
+function jsonFile(value) {
+  return JSON.stringify(value, null, 1) + '\n';
+}
+
+// Builds every output file; answers a map from the path under OUT_DIR to its text.
+export function buildAll(namesDir = NAMES_DIR) {
+  const surnames = buildSurnames(readTsv(join(namesDir, 'surnames.tsv')));
+  const firstNames = buildFirstNames(readTsv(join(namesDir, 'first_names.tsv')));
+  const patronymics = buildPatronymics(readTsv(join(namesDir, 'patronymics.tsv')));
+  const files = new Map();
+  files.set('data/surnames.json', listFile('surnames', surnames));
+  files.set('data/first_names.json', listFile('first_names', firstNames));
+  files.set('data/patronymics.json', listFile('patronymics', patronymics));
+  files.set('data/foreign_names.json', jsonFile({
+    v: 1,
+    declensionExceptions: {
+      indeclinable: lists.INDECLINABLE_SURNAMES,
+      declinable: lists.DECLINABLE_SURNAMES,
+    },
+    surnames: lists.FOREIGN_SURNAMES,
+    firstNames: lists.FOREIGN_FIRST_NAMES,
+    notice: 'Compiled by hand for this project: foreign names common in Russian texts '
+      + 'and surnames whose declension the ending rules get wrong.',
+  }));
+  files.set('data/negative_words.json', jsonFile({ v: 1, ...lists.NEGATIVE_WORDS }));
+
+  const sizes = {};
+  for (const [path, text] of files) {
+    sizes[path.slice('data/'.length)] = Buffer.byteLength(text, 'utf8');
+  }
+  const count = (items) => items.length;
+  files.set('data/source_manifest.json', jsonFile({
+    v: 1,
+    generatedBy: 'tools/ner-data/build.mjs',
+    listsTaken: LISTS_DATE,
+    sources: [
+      { file: 'surnames.json', from: 'tools/names/surnames.tsv',
+        origin: 'ulzr/realistic-russian-names, commit 4deebea', licence: 'Unlicense' },
+      { file: 'first_names.json', from: 'tools/names/first_names.tsv',
+        origin: 'datacoon/russiannames, commit ac26a24', licence: 'BSD 3-Clause' },
+      { file: 'patronymics.json', from: 'tools/names/patronymics.tsv',
+        origin: 'datacoon/russiannames, commit ac26a24', licence: 'BSD 3-Clause' },
+      { file: 'foreign_names.json', from: 'tools/ner-data/lists.mjs', origin: 'compiled by hand' },
+      { file: 'negative_words.json', from: 'tools/ner-data/lists.mjs', origin: 'compiled by hand' },
+    ],
+    thresholds: {
+      surnamesMinCount: THRESHOLDS.surnames,
+      firstNamesMinCount: THRESHOLDS.firstNames,
+      patronymicsMinCount: THRESHOLDS.patronymics,
+      firstNameGenderShare: GENDER_SHARE,
+    },
+    counts: {
+      surnames: count(surnames),
+      firstNames: count(firstNames),
+      patronymics: count(patronymics),
+    },
+    bytes: sizes,
+  }));
+  files.set('NOTICE.md', '# Notice\n\nThe dictionaries in data/ are derived from the name lists described '
+    + 'below; this notice travels with them.\n\n' + readFileSync(join(namesDir, 'SOURCES.md'), 'utf8'));
+  return files;
+}
+
+function main(args) {
+  const files = buildAll();
+  if (args.includes('--check')) {
+    const stale = [...files].filter(([path, text]) => {
+      try { return readFileSync(join(OUT_DIR, path), 'utf8') !== text; } catch { return true; }
+    }).map(([path]) => path);
+    if (stale.length) {
+      console.error(`out of date, run node tools/ner-data/build.mjs: ${stale.join(', ')}`);
+      process.exit(1);
+    }
+    return;
+  }
+  for (const [path, text] of files) writeFileSync(join(OUT_DIR, path), text);
+  console.log(`wrote ${files.size} files to ${OUT_DIR}`);
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) main(process.argv.slice(2));

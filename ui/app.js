@@ -1,0 +1,1600 @@
+// The main window's page: document screen, class settings with the field
+// editor, the Word add-in screen and the update card. Talks to the core only
+// through the command function of the bridge object; every text that comes
+// from the core is put into the page as text, never as markup.
+'use strict';
+
+// ---------------------------------------------------------------- state
+
+const state = {
+  page: 'generate',
+  classes: [],
+  fields: [],
+  values: {},
+  computed: {},
+  imageKeys: [],
+  selected: null,
+  appInfo: null,
+  updateInfo: null,
+  busy: false,
+  loadingClass: false,
+  generatedFolder: '',
+  lastFormulaError: '',
+};
+
+const PAGE_META = {
+  generate: ['Создание документа', 'Выберите класс документа и заполните значения полей'],
+  settings: ['Настройки', 'Классы документов, шаблоны .docx и правила имён файлов'],
+  addin: ['Надстройка Word', 'Панель полей и установка в Microsoft Word'],
+};
+
+const TYPE_OPTIONS = [
+  ['text', 'Текст'],
+  ['textarea', 'Многострочный текст'],
+  ['date', 'Дата'],
+  ['number', 'Число'],
+  ['fio', 'ФИО'],
+  ['computed', 'Вычисляемое'],
+  ['formula', 'Формула'],
+  ['choice', 'Выбор из списка'],
+  ['image', 'Фото'],
+];
+
+const TRANSFORMS = [
+  ['none', 'Без преобразования'],
+  ['fio_genitive', 'ФИО в родительный падеж'],
+  ['fio_dative', 'ФИО в дательный падеж'],
+  ['fio_accusative', 'ФИО в винительный падеж'],
+  ['date_russian', 'Дата: «29» сентября 2026 г.'],
+  ['date_short', 'Дата: 29.09.2026'],
+  ['sum_words', 'Сумма прописью'],
+];
+
+const FILENAME_SPECIALS = ['_class', '_date', '_time', '_token'];
+const IMAGE_EXTENSIONS = ['jpg', 'jpeg', 'png', 'tif', 'tiff', 'bmp', 'webp'];
+
+const BUSY_BUTTONS = [
+  'refreshBtn', 'generateBtn', 'checkTemplateBtn', 'saveClassBtn', 'newClassBtn', 'deleteClassBtn',
+  'addFieldBtn', 'scanBtn', 'demoBtn', 'installAddinBtn', 'openPanelBtn', 'uninstallAddinBtn',
+];
+
+// Timers of the screens.
+let computeTimer = null;
+let filenameHintTimer = null;
+let fieldSaveTimer = null;
+let classSaveTimer = null;
+let addinPollTimer = null;
+let classSaveStateTimer = null;
+let fieldsSaveStateTimer = null;
+
+// Buttons of the add-in screen that its status keeps disabled.
+const addinLocked = { openPanelBtn: false, uninstallAddinBtn: false };
+
+// Field-row edits that a long operation kept from being saved, by field id;
+// written back into their rows and saved when the operation ends.
+const deferredRowEdits = new Map();
+
+const $ = (id) => document.getElementById(id);
+
+// ---------------------------------------------------------------- bridge
+
+function findInvoke() {
+  const root = window.__BLANKO__;
+  if (!root) return null;
+  if (typeof root.invoke === 'function') return root.invoke.bind(root);
+  if (root.core && typeof root.core.invoke === 'function') return root.core.invoke.bind(root.core);
+  return null;
+}
+
+const invoke = findInvoke();
+
+function call(cmd, args = {}) {
+  return invoke(cmd, args);
+}
+
+function errorText(error) {
+  if (typeof error === 'string') return error;
+  if (error && typeof error.message === 'string') return error.message;
+  return String(error);
+}
+
+// ---------------------------------------------------------------- helpers
+
+function el(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+function showAlert(text, isError = false) {
+  const box = $('alert');
+  box.textContent = text || '';
+  box.classList.toggle('error', Boolean(isError));
+  box.classList.toggle('hidden', !text);
+}
+
+function applyButtonLocks() {
+  for (const id of BUSY_BUTTONS) {
+    const button = $(id);
+    if (button) button.disabled = state.busy || Boolean(addinLocked[id]);
+  }
+}
+
+function setBusy(value) {
+  state.busy = Boolean(value);
+  applyButtonLocks();
+  if (!state.busy && deferredRowEdits.size > 0) setTimeout(applyDeferredRowEdits, 0);
+}
+
+async function pickFile(name, extensions) {
+  try {
+    return await call('pick_file', { title: name, extensions });
+  } catch (e) {
+    showAlert('Не удалось выбрать файл: ' + errorText(e), true);
+    return null;
+  }
+}
+
+async function pickDirectory() {
+  try {
+    return await call('pick_folder');
+  } catch (e) {
+    showAlert('Не удалось выбрать папку: ' + errorText(e), true);
+    return null;
+  }
+}
+
+async function pickSave(defaultName, extensions) {
+  try {
+    return await call('pick_save', { defaultName, extensions });
+  } catch (e) {
+    showAlert('Не удалось открыть сохранение файла: ' + errorText(e), true);
+    return null;
+  }
+}
+
+function withExtension(path, extension) {
+  if (String(path).toLowerCase().endsWith(String(extension).toLowerCase())) return path;
+  return path + extension;
+}
+
+function isComputed(field) {
+  if (field.fieldType === 'formula' || field.fieldType === 'computed') return true;
+  return Boolean(field.transform) && field.transform !== 'none' && Boolean(field.sourceKey);
+}
+
+function selectedClass() {
+  return state.classes.find((c) => c.id === state.selected) || null;
+}
+
+function fieldTitle(field) {
+  return field.label || field.key;
+}
+
+function pad2(n) {
+  return String(n).padStart(2, '0');
+}
+
+// ---------------------------------------------------------------- frame
+
+async function setPage(page) {
+  if (state.page === 'settings' && page !== 'settings') {
+    await Promise.all([flushClassSave(), flushFieldSave()]);
+  }
+  state.page = page;
+  const meta = PAGE_META[page] || PAGE_META.generate;
+  $('pageTitle').textContent = meta[0];
+  $('pageSubtitle').textContent = meta[1];
+  for (const section of document.querySelectorAll('.page')) {
+    section.classList.toggle('hidden', section.id !== 'page-' + page);
+  }
+  for (const button of document.querySelectorAll('.nav-btn[data-page]')) {
+    button.classList.toggle('active', button.dataset.page === page);
+  }
+  if (page === 'generate') {
+    if (state.selected !== null) {
+      await loadFields(state.selected, true);
+    } else {
+      renderGenerateForm();
+    }
+  } else if (page === 'settings') {
+    renderSettings();
+  } else if (page === 'addin') {
+    call('start_addin_server').catch(() => {});
+    await refreshAddin();
+  }
+}
+
+async function loadFields(classId, preserveValues) {
+  const kept = preserveValues ? { ...state.values } : {};
+  const fields = await call('list_fields', { classId });
+  let imageKeys = [];
+  try {
+    imageKeys = await call('image_keys', { classId });
+  } catch (e) {
+    imageKeys = [];
+  }
+  state.fields = Array.isArray(fields) ? fields : [];
+  state.imageKeys = Array.isArray(imageKeys) ? imageKeys : [];
+  state.values = {};
+  state.computed = {};
+  state.lastFormulaError = '';
+  for (const field of state.fields) {
+    if (isComputed(field)) continue;
+    let value = Object.prototype.hasOwnProperty.call(kept, field.key)
+      ? kept[field.key]
+      : (field.defaultValue || '');
+    if (field.fieldType === 'choice') {
+      const options = field.options || [];
+      if (!options.includes(value)) value = options.length > 0 ? options[0] : '';
+    }
+    state.values[field.key] = value;
+  }
+  updateStats();
+  if (state.page === 'settings') {
+    renderSettings();
+  } else if (state.page === 'generate') {
+    renderGenerateForm();
+    compute(false);
+    scheduleFilenameHint();
+  }
+}
+
+async function selectClass(id) {
+  if (state.busy) return;
+  await Promise.all([flushClassSave(), flushFieldSave()]);
+  state.selected = Number(id);
+  updateClassSelect();
+  setBusy(true);
+  try {
+    await loadFields(state.selected, false);
+    renderSettingsClassList();
+    if (state.page === 'settings') renderSettings();
+    updateStats();
+  } catch (e) {
+    showAlert('Не удалось загрузить класс: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+async function boot() {
+  if (!invoke) {
+    showAlert('Командный интерфейс приложения недоступен. Запустите Blanko через его окно на рабочем столе.', true);
+    return;
+  }
+  setBusy(true);
+  let booted = false;
+  try {
+    await call('initialize_db');
+    state.appInfo = await call('app_info');
+    const classes = await call('list_classes');
+    state.classes = Array.isArray(classes) ? classes : [];
+    state.selected = state.classes.length > 0 ? state.classes[0].id : null;
+    $('dbName').textContent = 'blanko.db';
+    $('versionLine').textContent = 'Версия ' + ((state.appInfo && state.appInfo.version) || '');
+    $('outputDir').value = (await call('default_output_dir')) || '';
+    updateClassSelect();
+    renderSettingsClassList();
+    updateStats();
+    if (state.selected !== null) await loadFields(state.selected, false);
+    await setPage('generate');
+    booted = true;
+  } catch (e) {
+    showAlert('Ошибка запуска: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+  if (booted) {
+    setTimeout(async () => {
+      try {
+        await call('start_addin_server');
+      } catch (e) {
+        // the add-in screen shows the server's state
+      }
+      checkUpdate(false, false);
+    }, 1200);
+  }
+}
+
+// ---------------------------------------------------------------- document screen
+
+function updateClassSelect() {
+  const select = $('classSelect');
+  select.replaceChildren();
+  if (state.classes.length === 0) {
+    select.append(new Option('Классы не найдены', ''));
+    select.disabled = true;
+    return;
+  }
+  select.disabled = false;
+  for (const cls of state.classes) {
+    const option = new Option(cls.name, String(cls.id));
+    option.selected = cls.id === state.selected;
+    select.append(option);
+  }
+}
+
+function updateStats() {
+  $('statClasses').textContent = String(state.classes.length);
+  $('statFields').textContent = String(state.selected === null ? 0 : state.fields.length);
+  const cls = selectedClass();
+  $('statTemplate').textContent = cls && cls.templatePath ? 'Готов' : 'Не задан';
+}
+
+function emptyMessage(container, first, second) {
+  container.replaceChildren(el('div', 'empty', first + '\n' + second));
+}
+
+function isPictureField(field) {
+  if (field.fieldType === 'image') return true;
+  if (field.fieldType !== 'text') return false;
+  const key = String(field.key).toLowerCase();
+  return state.imageKeys.some((k) => String(k).toLowerCase() === key);
+}
+
+function setValue(key, value) {
+  state.values[key] = value;
+  scheduleCompute();
+  scheduleFilenameHint();
+}
+
+function textInput(value, placeholder) {
+  const input = el('input', 'input');
+  input.type = 'text';
+  input.value = value || '';
+  if (placeholder) input.placeholder = placeholder;
+  return input;
+}
+
+function fieldControl(field) {
+  const box = el('div', 'control');
+  const key = field.key;
+  const options = field.options || [];
+  if (field.fieldType === 'formula') {
+    const result = el('div', 'result-box', state.computed[key] || '—');
+    result.dataset.resultKey = key;
+    box.append(result);
+  } else if (field.fieldType === 'computed') {
+    const input = textInput(state.computed[key] || '');
+    input.readOnly = true;
+    input.dataset.computedKey = key;
+    const again = el('button', 'btn icon', '↻');
+    again.type = 'button';
+    again.title = 'Пересчитать';
+    again.addEventListener('click', () => compute(true));
+    box.append(input, again);
+  } else if (field.fieldType === 'choice' && options.length > 0) {
+    const select = el('select', 'input');
+    for (const option of options) select.append(new Option(option, option));
+    select.value = options.includes(state.values[key]) ? state.values[key] : options[0];
+    select.addEventListener('change', () => setValue(key, select.value));
+    box.append(select);
+  } else if (field.fieldType === 'choice') {
+    const input = textInput('');
+    input.readOnly = true;
+    box.append(input);
+  } else if (isPictureField(field)) {
+    const input = textInput(state.values[key], 'Путь к изображению');
+    input.readOnly = true;
+    const browse = el('button', 'btn', 'Обзор…');
+    browse.type = 'button';
+    browse.addEventListener('click', async () => {
+      const path = await pickFile('Изображения', IMAGE_EXTENSIONS);
+      if (path) {
+        input.value = path;
+        setValue(key, path);
+      }
+    });
+    box.append(input, browse);
+  } else if (field.fieldType === 'textarea') {
+    const area = el('textarea', 'input');
+    area.rows = 3;
+    area.value = state.values[key] || '';
+    area.addEventListener('input', () => setValue(key, area.value));
+    box.append(area);
+  } else if (field.fieldType === 'date') {
+    const input = textInput(state.values[key], 'дд.мм.гггг');
+    const now = new Date();
+    const today = pad2(now.getDate()) + '.' + pad2(now.getMonth() + 1) + '.' + now.getFullYear();
+    input.addEventListener('input', () => setValue(key, input.value));
+    const todayButton = el('button', 'btn', 'Сегодня');
+    todayButton.type = 'button';
+    todayButton.addEventListener('click', () => {
+      input.value = today;
+      setValue(key, today);
+    });
+    box.append(input, todayButton);
+  } else {
+    const input = textInput(state.values[key]);
+    input.addEventListener('input', () => setValue(key, input.value));
+    box.append(input);
+  }
+  return box;
+}
+
+function renderGenerateForm() {
+  const form = $('form');
+  const count = state.fields.length;
+  $('fieldCount').textContent = count === 0 ? '' : count + (count === 1 ? ' поле' : ' полей');
+  if (state.selected === null) {
+    emptyMessage(form, 'Выберите класс документа.', 'Если классов нет — создайте их в разделе «Настройки».');
+    $('filenameHint').textContent = '';
+    return;
+  }
+  if (count === 0) {
+    emptyMessage(form, 'В этом классе пока нет полей.', 'Добавьте их в разделе «Настройки» или отсканируйте шаблон.');
+    $('filenameHint').textContent = '';
+    return;
+  }
+  const nodes = [];
+  for (const field of state.fields) {
+    const label = el('label', 'form-label', fieldTitle(field));
+    if (field.required) label.append(el('span', 'required-mark', ' *'));
+    nodes.push(label, fieldControl(field));
+  }
+  form.replaceChildren(...nodes);
+}
+
+function showComputedValues(values) {
+  for (const node of document.querySelectorAll('[data-result-key]')) {
+    const value = values[node.dataset.resultKey];
+    if (value !== undefined) node.textContent = value || '—';
+  }
+  for (const node of document.querySelectorAll('[data-computed-key]')) {
+    const value = values[node.dataset.computedKey];
+    if (value !== undefined) node.value = value || '';
+  }
+}
+
+function scheduleCompute() {
+  clearTimeout(computeTimer);
+  computeTimer = setTimeout(() => {
+    computeTimer = null;
+    compute(false);
+  }, 160);
+}
+
+async function compute(manual) {
+  const computedFields = state.fields.filter(isComputed);
+  if (computedFields.length === 0) {
+    state.computed = {};
+    return;
+  }
+  try {
+    const context = await call('compute_context', { fields: state.fields, values: state.values });
+    const next = {};
+    for (const field of computedFields) {
+      next[field.key] = (context && context[field.key]) || '';
+    }
+    state.computed = next;
+    showComputedValues(next);
+    if (manual) $('statusLine').textContent = 'Вычисляемые поля обновлены';
+    state.lastFormulaError = '';
+  } catch (e) {
+    const message = errorText(e);
+    if (state.page === 'generate') $('statusLine').textContent = 'Ошибка формулы: ' + message;
+    if (message !== state.lastFormulaError) {
+      showAlert('Ошибка формулы: ' + message, true);
+      state.lastFormulaError = message;
+    }
+  }
+}
+
+function scheduleFilenameHint() {
+  clearTimeout(filenameHintTimer);
+  filenameHintTimer = setTimeout(() => {
+    filenameHintTimer = null;
+    updateFilenameHint();
+  }, 180);
+}
+
+async function updateFilenameHint() {
+  const hint = $('filenameHint');
+  if (state.selected === null) {
+    hint.textContent = '';
+    return;
+  }
+  try {
+    const name = await call('preview_filename', { classId: state.selected, values: state.values });
+    hint.textContent = 'Файл: ' + name;
+  } catch (e) {
+    hint.textContent = '';
+  }
+}
+
+function folderOf(path) {
+  const cut = Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+  return cut > 0 ? path.slice(0, cut) : path;
+}
+
+async function generate() {
+  if (state.selected === null) {
+    showAlert('Сначала выберите класс документа.', true);
+    return;
+  }
+  const cls = selectedClass();
+  if (!cls || !cls.templatePath) {
+    showAlert('Шаблон не найден. Укажите путь к .docx в «Настройках».', true);
+    return;
+  }
+  const missing = [];
+  for (const field of state.fields) {
+    if (!field.required) continue;
+    const value = isComputed(field) ? state.computed[field.key] : state.values[field.key];
+    if (!String(value || '').trim()) missing.push(fieldTitle(field));
+  }
+  if (missing.length > 0) {
+    showAlert('Заполните обязательные поля: ' + missing.join(', '), true);
+    return;
+  }
+  const outputDir = $('outputDir').value.trim();
+  if (!outputDir) {
+    showAlert('Укажите папку сохранения.', true);
+    return;
+  }
+  setBusy(true);
+  try {
+    await compute(true);
+    const result = await call('generate_document', {
+      classId: state.selected, values: state.values, outputDir,
+    });
+    $('statusLine').textContent = 'Сохранено: ' + result.output;
+    $('filenameHint').textContent = 'Файл: ' + result.filename;
+    state.generatedFolder = folderOf(result.output);
+    $('openFolderBtn').classList.remove('hidden');
+    showComputedValues(result.computed || {});
+    const warnings = result.warnings || [];
+    if (warnings.length > 0) {
+      showAlert('Документ сохранён, но есть замечания:' + warnings.map((w) => '\n• ' + w).join(''));
+    } else {
+      showAlert('');
+    }
+    if (window.confirm('Документ сохранён:\n' + result.output + '\n\nОткрыть папку?')) {
+      await call('open_folder', { path: state.generatedFolder });
+    }
+  } catch (e) {
+    $('statusLine').textContent = 'Ошибка: ' + errorText(e);
+    showAlert('Ошибка генерации: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+async function openGeneratedFolder() {
+  if (!state.generatedFolder) return;
+  try {
+    await call('open_folder', { path: state.generatedFolder });
+  } catch (e) {
+    showAlert(errorText(e), true);
+  }
+}
+
+async function refreshAndClear() {
+  await Promise.all([flushClassSave(), flushFieldSave()]);
+  setBusy(true);
+  try {
+    const classes = await call('list_classes');
+    state.classes = Array.isArray(classes) ? classes : [];
+    if (!state.classes.some((c) => c.id === state.selected)) {
+      state.selected = state.classes.length > 0 ? state.classes[0].id : null;
+    }
+    updateClassSelect();
+    renderSettingsClassList();
+    if (state.selected !== null) {
+      await loadFields(state.selected, false);
+    } else {
+      clearClassData();
+      renderGenerateForm();
+    }
+    updateStats();
+    $('statusLine').textContent = 'Форма очищена — можно заполнять новый документ';
+    showAlert('');
+  } catch (e) {
+    showAlert('Не удалось обновить: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+function clearClassData() {
+  state.fields = [];
+  state.values = {};
+  state.computed = {};
+}
+
+// ---------------------------------------------------------------- settings: classes
+
+function renderSettingsClassList() {
+  const list = $('classList');
+  if (state.classes.length === 0) {
+    emptyMessage(list, 'Классов пока нет.', 'Нажмите «+ Новый».');
+    return;
+  }
+  const items = state.classes.map((cls) => {
+    const item = el('button', 'class-item', cls.name);
+    item.type = 'button';
+    item.classList.toggle('active', cls.id === state.selected);
+    item.addEventListener('click', () => selectClass(cls.id));
+    return item;
+  });
+  list.replaceChildren(...items);
+}
+
+function renderSettings() {
+  const cls = selectedClass();
+  if (!cls) {
+    for (const id of ['className', 'classDescription', 'classTemplate', 'classPattern']) $(id).value = '';
+    $('classToken').checked = false;
+    emptyMessage($('fieldList'), 'Класс не выбран.', '');
+    $('filenamePreview').textContent = '';
+    $('patternInserter').selectedIndex = 0;
+    return;
+  }
+  state.loadingClass = true;
+  try {
+    $('className').value = cls.name || '';
+    $('classDescription').value = cls.description || '';
+    $('classTemplate').value = cls.templatePath || '';
+    $('classPattern').value = cls.filenamePattern || '';
+    $('classToken').checked = Boolean(cls.addToken);
+    $('classSaveState').textContent = '';
+    setFieldsSaveState('Изменения сохраняются автоматически');
+    fillPatternInserter();
+    updateFilenamePreview();
+    renderFieldRows();
+  } finally {
+    state.loadingClass = false;
+  }
+}
+
+function fillPatternInserter() {
+  const select = $('patternInserter');
+  const first = new Option('Вставить поле…', '');
+  const keys = state.fields.map((f) => f.key).concat(FILENAME_SPECIALS);
+  select.replaceChildren(first, ...keys.map((key) => new Option('{{ ' + key + ' }}', key)));
+  select.selectedIndex = 0;
+}
+
+function insertIntoPattern(key) {
+  const box = $('classPattern');
+  let rule = box.value;
+  if (rule && !rule.endsWith('_')) rule += '_';
+  box.value = rule + '{{ ' + key + ' }}';
+  $('patternInserter').selectedIndex = 0;
+  updateFilenamePreview();
+  scheduleClassSave();
+}
+
+function sanitizeName(text) {
+  let name = String(text).replace(/[\\/:*?"<>|\u0000-\u001f]/g, '_');
+  name = name.replace(/\s+/g, ' ').trim().replace(/[\s.]+$/, '');
+  return name || 'document';
+}
+
+function updateFilenamePreview() {
+  const cls = selectedClass();
+  const storedName = cls ? cls.name || '' : '';
+  const rule = $('classPattern').value.trim() || storedName || 'Документ';
+  const className = $('className').value.trim() || storedName;
+  const now = new Date();
+  const specials = {
+    _class: className,
+    _date: now.getFullYear() + '-' + pad2(now.getMonth() + 1) + '-' + pad2(now.getDate()),
+    _time: pad2(now.getHours()) + '-' + pad2(now.getMinutes()),
+    _token: 'a3f2',
+  };
+  const keys = new Set(state.fields.map((f) => f.key));
+  const filled = rule.replace(/\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}/g, (whole, key) => {
+    if (Object.prototype.hasOwnProperty.call(specials, key) && specials[key]) return specials[key];
+    return keys.has(key) ? '[' + key + ']' : '';
+  });
+  let name = sanitizeName(filled);
+  if ($('classToken').checked) name += '_a3f2';
+  $('filenamePreview').textContent = 'Пример: ' + name + '.docx';
+}
+
+function onClassParamInput() {
+  updateFilenamePreview();
+  scheduleClassSave();
+}
+
+function scheduleClassSave() {
+  if (state.loadingClass || state.selected === null) return;
+  $('classSaveState').textContent = 'Автосохранение…';
+  clearTimeout(classSaveTimer);
+  classSaveTimer = setTimeout(() => {
+    classSaveTimer = null;
+    saveClassParams(true);
+  }, 650);
+}
+
+async function flushClassSave() {
+  if (classSaveTimer === null) return;
+  clearTimeout(classSaveTimer);
+  classSaveTimer = null;
+  await saveClassParams(true);
+}
+
+function flashSaveState(id, text, ms, after) {
+  const node = $(id);
+  node.textContent = text;
+  const timerName = id === 'classSaveState' ? 'class' : 'fields';
+  const timer = setTimeout(() => {
+    if (node.textContent === text) node.textContent = after;
+  }, ms);
+  if (timerName === 'class') {
+    clearTimeout(classSaveStateTimer);
+    classSaveStateTimer = timer;
+  } else {
+    clearTimeout(fieldsSaveStateTimer);
+    fieldsSaveStateTimer = timer;
+  }
+}
+
+function setFieldsSaveState(text) {
+  clearTimeout(fieldsSaveStateTimer);
+  $('fieldsSaveState').textContent = text;
+}
+
+async function saveClassParams(silent) {
+  clearTimeout(classSaveTimer);
+  classSaveTimer = null;
+  const cls = selectedClass();
+  if (!cls) return;
+  const name = $('className').value.trim();
+  if (!name) {
+    if (!silent) showAlert('Название класса не может быть пустым.', true);
+    return;
+  }
+  const params = {
+    id: cls.id,
+    name,
+    description: $('classDescription').value.trim(),
+    templatePath: $('classTemplate').value.trim(),
+    filenamePattern: $('classPattern').value.trim(),
+    addToken: $('classToken').checked,
+  };
+  try {
+    await call('update_class', params);
+    Object.assign(cls, params);
+    const classes = await call('list_classes');
+    state.classes = Array.isArray(classes) ? classes : state.classes;
+    updateClassSelect();
+    renderSettingsClassList();
+    updateStats();
+    flashSaveState('classSaveState', '✓ Сохранено', 1800, '');
+    if (!silent) showAlert('Параметры класса сохранены.');
+  } catch (e) {
+    $('classSaveState').textContent = 'Не сохранено';
+    if (!silent) showAlert('Не удалось сохранить класс: ' + errorText(e), true);
+  }
+}
+
+async function browseTemplate() {
+  const path = await pickFile('Word', ['docx']);
+  if (path) {
+    $('classTemplate').value = path;
+    onClassParamInput();
+  }
+}
+
+async function newClass() {
+  await Promise.all([flushClassSave(), flushFieldSave()]);
+  const answer = window.prompt('Название нового класса:');
+  if (answer === null || !answer.trim()) return;
+  setBusy(true);
+  let id;
+  try {
+    id = await call('create_class', { name: answer.trim() });
+    const classes = await call('list_classes');
+    state.classes = Array.isArray(classes) ? classes : [];
+  } catch (e) {
+    showAlert('Не удалось создать класс: ' + errorText(e), true);
+    return;
+  } finally {
+    setBusy(false);
+  }
+  await selectClass(id);
+  try {
+    await setPage('settings');
+  } catch (e) {
+    showAlert('Не удалось загрузить класс: ' + errorText(e), true);
+  }
+  renderSettingsClassList();
+  showAlert('Класс создан.');
+}
+
+async function deleteClass() {
+  const cls = selectedClass();
+  if (!cls) return;
+  if (!window.confirm('Удалить класс «' + cls.name + '» и все его поля?')) return;
+  await Promise.all([flushClassSave(), flushFieldSave()]);
+  setBusy(true);
+  try {
+    await call('delete_class', { id: cls.id });
+    const classes = await call('list_classes');
+    state.classes = Array.isArray(classes) ? classes : [];
+    state.selected = state.classes.length > 0 ? state.classes[0].id : null;
+    updateClassSelect();
+    renderSettingsClassList();
+    if (state.selected !== null) {
+      await loadFields(state.selected, false);
+    } else {
+      clearClassData();
+      renderGenerateForm();
+    }
+    renderSettings();
+    updateStats();
+    showAlert('Класс удалён.');
+  } catch (e) {
+    showAlert('Не удалось удалить класс: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+async function scanCurrentTemplate() {
+  if (state.selected === null) {
+    showAlert('Сначала выберите класс.', true);
+    return;
+  }
+  await Promise.all([flushClassSave(), flushFieldSave()]);
+  const cls = selectedClass();
+  let path = '';
+  if (state.page === 'settings' && $('classTemplate').value) path = $('classTemplate').value;
+  else path = (cls && cls.templatePath) || '';
+  path = path.trim();
+  if (!path) {
+    showAlert('В классе не задан путь к шаблону.', true);
+    return;
+  }
+  setBusy(true);
+  try {
+    const summary = await call('scan_template', { classId: state.selected, path });
+    const classes = await call('list_classes');
+    state.classes = Array.isArray(classes) ? classes : state.classes;
+    updateClassSelect();
+    renderSettingsClassList();
+    await loadFields(state.selected, state.page === 'generate');
+    const lines = [
+      'Найдено плейсхолдеров: ' + summary.found,
+      'Добавлено новых: ' + summary.added,
+      'Пропущено существующих: ' + summary.skipped,
+    ];
+    const optional = [
+      ['Названий из справочника: ', summary.namedFromCatalog],
+      ['Обновлено названий: ', summary.updatedLabels],
+      ['Вычисляемых настроено: ', summary.autoConfigured],
+      ['Изображений-заглушек: ', summary.imageCount],
+      ['Шаблон имени: ', summary.pattern],
+    ];
+    for (const [label, value] of optional) {
+      if (value) lines.push(label + value);
+    }
+    showAlert(lines.join('\n'));
+  } catch (e) {
+    showAlert('Ошибка сканирования: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+async function createDemoTemplate() {
+  if (state.selected === null) return;
+  let path = await pickSave('demo_template.docx', ['docx']);
+  if (!path) return;
+  path = withExtension(path, '.docx');
+  setBusy(true);
+  try {
+    const written = await call('create_demo_template', { path });
+    $('classTemplate').value = written;
+    await saveClassParams(true);
+    updateFilenamePreview();
+    showAlert('Шаблон создан:\n' + written + '\n\nТеперь нажмите «Сканировать шаблон».');
+  } catch (e) {
+    showAlert('Не удалось создать шаблон: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+// ---------------------------------------------------------------- settings: field rows
+
+function selectOf(pairs, value, className) {
+  const select = el('select', 'input ' + (className || ''));
+  for (const [v, label] of pairs) select.append(new Option(label, v));
+  select.value = pairs.some(([v]) => v === value) ? value : pairs[0][0];
+  return select;
+}
+
+function rowInput(className, value, placeholder) {
+  const input = textInput(value, placeholder);
+  input.className = 'input ' + className;
+  return input;
+}
+
+function smallButton(text, title) {
+  const button = el('button', 'btn small', text);
+  button.type = 'button';
+  if (title) button.title = title;
+  return button;
+}
+
+function fillFormulaInserter(select, ownKey) {
+  const first = new Option('Вставить поле…', '');
+  const options = state.fields
+    .filter((f) => f.key !== ownKey)
+    .map((f) => new Option(f.label && f.label !== f.key ? f.key + ' — ' + f.label : f.key, f.key));
+  select.replaceChildren(first, ...options);
+  select.selectedIndex = 0;
+}
+
+function insertKeyIntoFormula(box, key) {
+  const start = box.selectionStart ?? box.value.length;
+  const end = box.selectionEnd ?? start;
+  const before = box.value.slice(0, start);
+  const text = (/[A-Za-z0-9_]$/.test(before) ? ' ' : '') + key;
+  box.value = before + text + box.value.slice(end);
+  const caret = start + text.length;
+  box.focus();
+  box.setSelectionRange(caret, caret);
+  box.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+function buildFieldRow(field) {
+  const row = el('div', 'field-row');
+  row.dataset.id = String(field.id);
+
+  const main = el('div', 'field-main');
+  const handle = el('span', 'drag-handle', '⠿');
+  handle.title = 'Перетащить поле мышью';
+  const key = rowInput('field-key', field.key, 'ключ');
+  key.dataset.part = 'key';
+  const label = rowInput('field-label', field.label, 'подпись');
+  label.dataset.part = 'label';
+  const type = selectOf(TYPE_OPTIONS, field.fieldType, 'field-type');
+  type.dataset.part = 'type';
+  const required = el('input');
+  required.type = 'checkbox';
+  required.checked = Boolean(field.required);
+  required.title = 'Обязательное';
+  required.dataset.part = 'required';
+  const defaultValue = rowInput('field-default', field.defaultValue, 'значение по умолчанию');
+  defaultValue.dataset.part = 'default';
+  const up = smallButton('↑', 'Выше');
+  const down = smallButton('↓', 'Ниже');
+  const remove = smallButton('✕', 'Удалить поле');
+  remove.classList.add('danger');
+  main.append(handle, key, label, type, required, defaultValue, up, down, remove);
+
+  const details = el('div', 'field-details');
+  const computedPart = el('div', 'field-details-part');
+  computedPart.style.display = 'contents';
+  const transform = selectOf(TRANSFORMS, field.transform || 'none');
+  transform.dataset.part = 'transform';
+  const source = rowInput('', field.sourceKey, 'исходное поле');
+  source.dataset.part = 'source';
+  computedPart.append(transform, source);
+
+  const formulaPart = el('div', 'field-details-part');
+  formulaPart.style.display = 'contents';
+  const formula = rowInput('grow', field.formula, 'Например: (summa + 100) * 0.2');
+  formula.spellcheck = false;
+  formula.dataset.part = 'formula';
+  const keyInserter = el('select', 'input inserter');
+  keyInserter.title = 'Вставить ключ поля в формулу';
+  fillFormulaInserter(keyInserter, field.key);
+  keyInserter.addEventListener('change', () => {
+    if (keyInserter.value) insertKeyIntoFormula(formula, keyInserter.value);
+    keyInserter.selectedIndex = 0;
+  });
+  const formulaHint = el('div', 'formula-hint',
+    'Можно вводить числа и ключи: (summa + 100) * 0.2, summa * 20%, round(summa * 1.5, 2). ' +
+    'Дробная часть — точка или запятая; в функциях аргументы разделяются запятой.');
+  formulaPart.append(formula, keyInserter, formulaHint);
+
+  const optionsPart = el('div', 'field-details-part');
+  optionsPart.style.display = 'contents';
+  const options = el('textarea', 'input grow');
+  options.rows = 3;
+  options.placeholder = 'Варианты — по одному на строку, до 10';
+  options.value = (field.options || []).join('\n');
+  options.dataset.part = 'options';
+  optionsPart.append(options);
+
+  details.append(computedPart, formulaPart, optionsPart);
+
+  const showDetails = () => {
+    const t = type.value;
+    computedPart.classList.toggle('hidden', t !== 'computed');
+    formulaPart.classList.toggle('hidden', t !== 'formula');
+    optionsPart.classList.toggle('hidden', t !== 'choice');
+    details.classList.toggle('hidden', !['computed', 'formula', 'choice'].includes(t));
+  };
+  showDetails();
+
+  for (const box of [key, label, defaultValue, source, formula, options]) {
+    box.addEventListener('input', () => scheduleFieldSave(row));
+    box.addEventListener('blur', () => startFieldSaveNow());
+  }
+  type.addEventListener('change', () => {
+    showDetails();
+    scheduleFieldSave(row);
+  });
+  transform.addEventListener('change', () => scheduleFieldSave(row));
+  required.addEventListener('change', () => scheduleFieldSave(row));
+  up.addEventListener('click', () => moveField(row, -1));
+  down.addEventListener('click', () => moveField(row, 1));
+  remove.addEventListener('click', () => deleteField(field.id));
+  handle.addEventListener('pointerdown', (event) => startDrag(event, row, handle));
+
+  row.append(main, details, el('div', 'row-hint', 'Изменения сохраняются автоматически.'));
+  return row;
+}
+
+function renderFieldRows() {
+  const list = $('fieldList');
+  // Edits still waiting for their save survive the redraw.
+  if (fieldSaveTimer !== null) {
+    for (const row of fieldRows()) deferredRowEdits.set(row.dataset.id, readRow(row));
+    clearTimeout(fieldSaveTimer);
+    fieldSaveTimer = null;
+    if (!state.busy) setTimeout(applyDeferredRowEdits, 0);
+  }
+  if (state.fields.length === 0) {
+    emptyMessage(list, 'Полей пока нет.', 'Нажмите «Сканировать шаблон» или «+ Добавить поле».');
+    return;
+  }
+  list.replaceChildren(...state.fields.map(buildFieldRow));
+}
+
+function fieldRows() {
+  return Array.from($('fieldList').querySelectorAll('.field-row'));
+}
+
+function part(row, name) {
+  return row.querySelector('[data-part="' + name + '"]');
+}
+
+function readRow(row) {
+  return {
+    key: part(row, 'key').value,
+    label: part(row, 'label').value,
+    type: part(row, 'type').value,
+    required: part(row, 'required').checked,
+    defaultValue: part(row, 'default').value,
+    transform: part(row, 'transform').value,
+    source: part(row, 'source').value,
+    formula: part(row, 'formula').value,
+    options: part(row, 'options').value,
+  };
+}
+
+function writeRow(row, values) {
+  part(row, 'key').value = values.key;
+  part(row, 'label').value = values.label;
+  const type = part(row, 'type');
+  type.value = values.type;
+  type.dispatchEvent(new Event('change'));
+  part(row, 'required').checked = values.required;
+  part(row, 'default').value = values.defaultValue;
+  part(row, 'transform').value = values.transform;
+  part(row, 'source').value = values.source;
+  part(row, 'formula').value = values.formula;
+  part(row, 'options').value = values.options;
+}
+
+function applyDeferredRowEdits() {
+  if (state.busy || deferredRowEdits.size === 0) return;
+  const edits = new Map(deferredRowEdits);
+  deferredRowEdits.clear();
+  let found = false;
+  for (const row of fieldRows()) {
+    const values = edits.get(row.dataset.id);
+    if (values) {
+      writeRow(row, values);
+      found = true;
+    }
+  }
+  if (found) persistFields();
+}
+
+function scheduleFieldSave(row) {
+  if (state.page !== 'settings') return;
+  if (state.busy) {
+    // Saved when the running operation ends.
+    if (row) deferredRowEdits.set(row.dataset.id, readRow(row));
+    return;
+  }
+  clearTimeout(fieldSaveTimer);
+  fieldSaveTimer = setTimeout(() => {
+    fieldSaveTimer = null;
+    persistFields();
+  }, 750);
+}
+
+function startFieldSaveNow() {
+  if (fieldSaveTimer === null) return;
+  clearTimeout(fieldSaveTimer);
+  fieldSaveTimer = null;
+  persistFields();
+}
+
+async function flushFieldSave() {
+  if (fieldSaveTimer === null) return;
+  clearTimeout(fieldSaveTimer);
+  fieldSaveTimer = null;
+  await persistFields();
+}
+
+function splitOptions(text) {
+  return String(text)
+    .split(/[\r\n,]/)
+    .map((s) => s.trim())
+    .filter((s) => s)
+    .slice(0, 10);
+}
+
+async function persistFields() {
+  if (state.selected === null) return;
+  const rows = fieldRows();
+  if (state.busy) {
+    for (const row of rows) deferredRowEdits.set(row.dataset.id, readRow(row));
+    return;
+  }
+  clearTimeout(fieldSaveTimer);
+  fieldSaveTimer = null;
+  if (rows.length === 0) return;
+  const classId = state.selected;
+  setFieldsSaveState('Автосохранение…');
+  try {
+    for (const row of rows) {
+      const v = readRow(row);
+      const key = v.key.trim();
+      if (!key) continue;
+      await call('update_field', {
+        id: Number(row.dataset.id),
+        key,
+        label: v.label.trim() || key,
+        fieldType: v.type,
+        defaultValue: v.defaultValue,
+        required: v.required,
+        formula: v.formula.trim(),
+        options: splitOptions(v.options),
+        sourceKey: v.source.trim(),
+        transform: v.transform || 'none',
+      });
+    }
+    const fields = await call('list_fields', { classId });
+    if (state.selected === classId) state.fields = Array.isArray(fields) ? fields : state.fields;
+    flashSaveState('fieldsSaveState', '✓ Сохранено', 1600, 'Изменения сохраняются автоматически');
+  } catch (e) {
+    setFieldsSaveState('Ошибка автосохранения');
+  }
+}
+
+async function addField() {
+  if (state.selected === null) {
+    showAlert('Сначала создайте/выберите класс.', true);
+    return;
+  }
+  const answer = window.prompt('Ключ плейсхолдера (без {{ }}):\n\nНапример: contract_number, company, inn');
+  if (answer === null || !answer.trim()) return;
+  const key = answer.trim();
+  setBusy(true);
+  try {
+    await call('add_field', {
+      classId: state.selected, key, label: key, fieldType: 'text', defaultValue: '',
+      required: false, sourceKey: '', transform: 'none', formula: '', options: [],
+    });
+    await loadFields(state.selected, false);
+    renderSettings();
+  } catch (e) {
+    showAlert('Не удалось добавить поле: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+async function deleteField(id) {
+  if (!window.confirm('Удалить поле?')) return;
+  setBusy(true);
+  try {
+    await call('delete_field', { id });
+    await loadFields(state.selected, false);
+    renderSettings();
+  } catch (e) {
+    showAlert('Не удалось удалить поле: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+async function moveField(row, step) {
+  const ids = fieldRows().map((r) => Number(r.dataset.id));
+  const index = ids.indexOf(Number(row.dataset.id));
+  const other = index + step;
+  if (index < 0 || other < 0 || other >= ids.length) return;
+  [ids[index], ids[other]] = [ids[other], ids[index]];
+  setBusy(true);
+  try {
+    await call('reorder_fields', { ids });
+    await loadFields(state.selected, false);
+    renderSettings();
+  } catch (e) {
+    showAlert('Не удалось изменить порядок: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+  }
+}
+
+// ---------------------------------------------------------------- settings: dragging rows
+
+let drag = null;
+
+function startDrag(event, row, handle) {
+  if (event.button !== 0 || drag !== null || !row.dataset.id) return;
+  event.preventDefault();
+  drag = {
+    row, handle, pointerId: event.pointerId, startX: event.clientX, startY: event.clientY,
+    moved: false, target: null, before: false,
+  };
+  try {
+    handle.setPointerCapture(event.pointerId);
+  } catch (e) {
+    // capture is a convenience; moves still reach the document
+  }
+  document.addEventListener('pointermove', onDragMove);
+  document.addEventListener('pointerup', onDragEnd);
+  document.addEventListener('pointercancel', onDragCancel);
+  document.addEventListener('keydown', onDragKey);
+}
+
+function clearDropMarks() {
+  for (const row of fieldRows()) row.classList.remove('drop-before', 'drop-after');
+}
+
+function findDropTarget(x, y) {
+  const hit = document.elementFromPoint(x, y);
+  const row = hit ? hit.closest('.field-row') : null;
+  if (!row || row === drag.row || !$('fieldList').contains(row)) return null;
+  const box = row.getBoundingClientRect();
+  return { row, before: y < box.top + box.height / 2 };
+}
+
+function onDragMove(event) {
+  if (!drag || event.pointerId !== drag.pointerId) return;
+  if (!drag.moved) {
+    const distance = Math.hypot(event.clientX - drag.startX, event.clientY - drag.startY);
+    if (distance < 4) return;
+    drag.moved = true;
+    drag.row.classList.add('dragging');
+    document.body.classList.add('drag-active');
+  }
+  const list = $('fieldList');
+  const box = list.getBoundingClientRect();
+  if (event.clientY < box.top + 46) list.scrollTop -= 16;
+  else if (event.clientY > box.bottom - 46) list.scrollTop += 16;
+  clearDropMarks();
+  const target = findDropTarget(event.clientX, event.clientY);
+  drag.target = target ? target.row : null;
+  drag.before = target ? target.before : false;
+  if (target) target.row.classList.add(target.before ? 'drop-before' : 'drop-after');
+}
+
+function endDrag() {
+  if (!drag) return;
+  clearDropMarks();
+  drag.row.classList.remove('dragging');
+  document.body.classList.remove('drag-active');
+  try {
+    drag.handle.releasePointerCapture(drag.pointerId);
+  } catch (e) {
+    // already released
+  }
+  document.removeEventListener('pointermove', onDragMove);
+  document.removeEventListener('pointerup', onDragEnd);
+  document.removeEventListener('pointercancel', onDragCancel);
+  document.removeEventListener('keydown', onDragKey);
+  drag = null;
+}
+
+function onDragEnd(event) {
+  if (!drag || event.pointerId !== drag.pointerId) return;
+  const { row, moved } = drag;
+  const target = moved ? findDropTarget(event.clientX, event.clientY) : null;
+  endDrag();
+  if (!moved || !target) return;
+  if (target.before) target.row.before(row);
+  else target.row.after(row);
+  commitFieldOrder();
+}
+
+function onDragCancel(event) {
+  if (drag && event.pointerId === drag.pointerId) endDrag();
+}
+
+function onDragKey(event) {
+  if (event.key === 'Escape') endDrag();
+}
+
+async function commitFieldOrder() {
+  const ids = fieldRows().map((r) => Number(r.dataset.id));
+  if (ids.length < 2) return;
+  setFieldsSaveState('Сохранение порядка…');
+  await flushFieldSave();
+  try {
+    await call('reorder_fields', { ids });
+    const byId = new Map(state.fields.map((f) => [f.id, f]));
+    if (ids.every((id) => byId.has(id))) {
+      state.fields = ids.map((id) => byId.get(id));
+      fillPatternInserter();
+    }
+    flashSaveState('fieldsSaveState', '✓ Порядок сохранён', 1700, 'Изменения сохраняются автоматически');
+  } catch (e) {
+    showAlert('Не удалось сохранить порядок полей: ' + errorText(e), true);
+    try {
+      await loadFields(state.selected, false);
+      renderSettings();
+    } catch (e2) {
+      showAlert('Не удалось перечитать поля: ' + errorText(e2), true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- add-in screen
+
+function setPill(id, text, tone) {
+  const pill = $(id);
+  pill.className = 'pill' + (tone ? ' tone-' + tone : '');
+  pill.querySelector('.pill-text').textContent = text;
+}
+
+function shortenPath(path) {
+  const text = String(path || '');
+  const marker = '\\appdata\\roaming';
+  const at = text.toLowerCase().indexOf(marker);
+  if (at < 0) return text;
+  return '%APPDATA%' + text.slice(at + marker.length);
+}
+
+function addinStateRow(s) {
+  if (s.state === 'error') {
+    return ['сервер не работает', 'error', s.error || 'Сервер панели не запустился.'];
+  }
+  if (!s.running) return ['сервер выключен', 'error', 'Сервер панели не запущен. Перезапустите Blanko.'];
+  if (s.manifestInstalled && s.certTrusted) {
+    return ['готово', 'ok', 'Всё установлено. Перезапустите Word и откройте «Главная» → «Blanko» → «Поля шаблона».'];
+  }
+  if (s.manifestInstalled) {
+    return ['нужен сертификат', 'warn', 'Манифест есть, но сертификат не доверен. Нажмите «Установить в Word» ещё раз.'];
+  }
+  return ['не установлено', '', 'Установите надстройку: сертификат и манифест пропишутся в профиль пользователя. Затем перезапустите Word.'];
+}
+
+async function refreshAddin() {
+  if (!invoke) return;
+  let s;
+  try {
+    s = await call('addin_status');
+  } catch (e) {
+    $('addinHint').textContent = 'Не удалось получить состояние: ' + errorText(e);
+    return;
+  }
+  if (s.running) setPill('pillServer', 'Сервер: работает :' + s.port, 'ok');
+  else if (s.state === 'error') setPill('pillServer', 'Сервер: ошибка', 'error');
+  else setPill('pillServer', 'Сервер: выключен', '');
+  if (s.certTrusted) setPill('pillCert', 'Сертификат: доверен', 'ok');
+  else if (s.certExists) setPill('pillCert', 'Сертификат: не доверен', 'warn');
+  else setPill('pillCert', 'Сертификат: нет', '');
+  if (s.manifestInstalled) setPill('pillManifest', 'Манифест: установлен', 'ok');
+  else setPill('pillManifest', 'Манифест: не установлен', '');
+
+  const [label, tone, hint] = addinStateRow(s);
+  const stateLabel = $('addinState');
+  stateLabel.textContent = label;
+  stateLabel.className = 'state-label' + (tone ? ' tone-' + tone : '');
+  $('addinHint').textContent = hint;
+
+  $('installAddinBtn').textContent = s.manifestInstalled ? 'Переустановить' : 'Установить в Word';
+  addinLocked.openPanelBtn = !s.running;
+  addinLocked.uninstallAddinBtn = !s.manifestInstalled;
+  applyButtonLocks();
+
+  $('addinBuiltin').textContent = String(s.builtinFields ?? '—');
+  $('addinCustom').textContent = String(s.customFields ?? '—');
+  $('addinPaths').textContent = [
+    'Поля:     ' + shortenPath(s.customFieldsPath),
+    'Манифест: ' + shortenPath(s.manifestTarget),
+    'Панель:   ' + (s.url || ''),
+  ].join('\n');
+
+  clearTimeout(addinPollTimer);
+  addinPollTimer = null;
+  if (state.page === 'addin') {
+    addinPollTimer = setTimeout(() => {
+      addinPollTimer = null;
+      refreshAddin();
+    }, 3500);
+  }
+}
+
+async function installAddin() {
+  if (state.busy) return;
+  setBusy(true);
+  $('installAddinBtn').textContent = 'Устанавливаю…';
+  try {
+    const result = await call('install_addin');
+    showAlert(result.message, !result.ok);
+  } catch (e) {
+    showAlert('Ошибка установки: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+    await refreshAddin();
+  }
+}
+
+async function uninstallAddin() {
+  if (!window.confirm('Убрать надстройку Blanko из Word?\n\nСертификат останется в доверенных — он понадобится при повторной установке.')) return;
+  setBusy(true);
+  try {
+    const result = await call('uninstall_addin');
+    showAlert(result.message, !result.ok);
+  } catch (e) {
+    showAlert('Ошибка удаления: ' + errorText(e), true);
+  } finally {
+    setBusy(false);
+    await refreshAddin();
+  }
+}
+
+async function callShowingError(cmd) {
+  try {
+    await call(cmd);
+  } catch (e) {
+    showAlert(errorText(e), true);
+  }
+}
+
+// ---------------------------------------------------------------- update card
+
+function versionParts(text) {
+  const numbers = String(text ?? '').split(/[.-]/).map((piece) => {
+    const n = parseInt(piece, 10);
+    return Number.isNaN(n) ? 0 : n;
+  });
+  return numbers.concat([0, 0, 0, 0]).slice(0, 4);
+}
+
+function isVersionNewer(candidate, current) {
+  const a = versionParts(candidate);
+  const b = versionParts(current);
+  for (let i = 0; i < 4; i++) {
+    if (a[i] !== b[i]) return a[i] > b[i];
+  }
+  return false;
+}
+
+function hideUpdateCard() {
+  $('updateCard').classList.add('hidden');
+  $('checkUpdateBtn').classList.remove('hidden');
+}
+
+function showUpdate(info) {
+  if (state.appInfo && !isVersionNewer(info.version, state.appInfo.version)) {
+    hideUpdateCard();
+    return;
+  }
+  state.updateInfo = info;
+  $('updateVersion').textContent = 'Версия ' + info.version;
+  $('updateNotes').textContent = info.notes || 'Доступна новая версия Blanko. Скачайте обновление.';
+  $('updateCard').classList.remove('hidden');
+  $('checkUpdateBtn').classList.add('hidden');
+}
+
+async function checkUpdate(force, manual) {
+  const button = $('checkUpdateBtn');
+  if (manual) {
+    button.textContent = 'Проверяю…';
+    button.disabled = true;
+  }
+  try {
+    let info = await call('check_update', { force });
+    if (info && state.appInfo && !isVersionNewer(info.version, state.appInfo.version)) info = null;
+    if (info) {
+      showUpdate(info);
+    } else if (manual) {
+      const version = state.appInfo ? state.appInfo.version : '';
+      showAlert('Новых версий не найдено.\nУстановлена версия ' + version + '.');
+    }
+  } catch (e) {
+    if (manual) showAlert('Не удалось проверить обновления: ' + errorText(e), true);
+  } finally {
+    button.textContent = 'Проверить обновления';
+    button.disabled = false;
+  }
+}
+
+async function downloadUpdate() {
+  if (!state.updateInfo) return;
+  try {
+    await call('open_url', { url: state.updateInfo.url });
+  } catch (e) {
+    showAlert('Не удалось открыть ссылку: ' + errorText(e), true);
+  }
+}
+
+function postponeUpdate() {
+  hideUpdateCard();
+  state.updateInfo = null;
+}
+
+// ---------------------------------------------------------------- wiring
+
+function wire() {
+  for (const button of document.querySelectorAll('.nav-btn[data-page]')) {
+    button.addEventListener('click', () => {
+      setPage(button.dataset.page).catch((e) => {
+        showAlert('Не удалось загрузить класс: ' + errorText(e), true);
+      });
+    });
+  }
+  $('helpBtn').addEventListener('click', async () => {
+    try {
+      await call('open_help');
+    } catch (e) {
+      showAlert('Не удалось открыть справку: ' + errorText(e), true);
+    }
+  });
+
+  // Document screen.
+  $('classSelect').addEventListener('change', (event) => {
+    if (event.target.value !== '') selectClass(event.target.value);
+  });
+  $('refreshBtn').addEventListener('click', refreshAndClear);
+  $('generateBtn').addEventListener('click', generate);
+  $('openFolderBtn').addEventListener('click', openGeneratedFolder);
+  $('browseOutputBtn').addEventListener('click', async () => {
+    const folder = await pickDirectory();
+    if (folder) $('outputDir').value = folder;
+  });
+  $('checkTemplateBtn').addEventListener('click', scanCurrentTemplate);
+
+  // Settings.
+  for (const id of ['className', 'classDescription', 'classTemplate', 'classPattern']) {
+    $(id).addEventListener('input', onClassParamInput);
+  }
+  $('classToken').addEventListener('change', onClassParamInput);
+  $('patternInserter').addEventListener('change', (event) => {
+    if (event.target.value) insertIntoPattern(event.target.value);
+  });
+  $('browseTemplateBtn').addEventListener('click', browseTemplate);
+  $('saveClassBtn').addEventListener('click', () => saveClassParams(false));
+  $('scanBtn').addEventListener('click', scanCurrentTemplate);
+  $('demoBtn').addEventListener('click', createDemoTemplate);
+  $('newClassBtn').addEventListener('click', newClass);
+  $('deleteClassBtn').addEventListener('click', deleteClass);
+  $('addFieldBtn').addEventListener('click', addField);
+
+  // Add-in screen and update card.
+  $('installAddinBtn').addEventListener('click', installAddin);
+  $('uninstallAddinBtn').addEventListener('click', uninstallAddin);
+  $('openPanelBtn').addEventListener('click', () => callShowingError('open_addin_panel'));
+  $('openAddinFolderBtn').addEventListener('click', () => callShowingError('open_addin_folder'));
+  $('checkUpdateBtn').addEventListener('click', () => checkUpdate(true, true));
+  $('updateDownloadBtn').addEventListener('click', downloadUpdate);
+  $('updateLaterBtn').addEventListener('click', postponeUpdate);
+
+  // Switching to another program loses no edit.
+  window.addEventListener('blur', () => {
+    flushClassSave();
+    startFieldSaveNow();
+  });
+}
+
+document.addEventListener('DOMContentLoaded', () => {
+  wire();
+  boot();
+});

@@ -1,0 +1,252 @@
+// The document screen: controls per field type, debounced computation and
+// file-name hint, the page's own checks and generation.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser, newPage, openWithMock, waitIdle, names, screenshot, until } from './harness.mjs';
+
+const field = (id, key, fieldType, more = {}) => ({
+  id, key, label: more.label ?? key, fieldType, defaultValue: '', required: false,
+  sourceKey: '', transform: 'none', formula: '', options: [], ...more,
+});
+
+const CLASS = { id: 3, name: 'Договор', description: '', templatePath: '/t/d.docx', filenamePattern: '', addToken: false };
+
+function handlers(fields, extra = {}) {
+  return {
+    app_info: { version: '1.0.0.8', name: 'Blanko', helpUrl: '', dataDir: '' },
+    list_classes: [CLASS],
+    default_output_dir: '/home/u/Documents',
+    list_fields: fields,
+    image_keys: [],
+    compute_context: ({ values }) => ({ ...values, words: 'сто рублей' }),
+    preview_filename: () => 'Договор.docx',
+    ...extra,
+  };
+}
+
+const count = (calls, name) => calls.filter((c) => c.cmd === name).length;
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+describe('debounce', () => {
+  test('a burst of keystrokes sends one computation after 160 ms and one hint after 180 ms', async () => {
+    const fields = [field(1, 'sum', 'number'), field(2, 'words', 'computed', { sourceKey: 'sum', transform: 'sum_words' })];
+    const page = await newPage(browser);
+    const calls = await openWithMock(page, handlers(fields), { clock: true });
+    await waitIdle(page);
+    await page.clock.runFor(5000);
+    await until(() => count(calls, 'check_update') === 1);
+    calls.length = 0;
+
+    const input = page.locator('#form input').first();
+    for (const ch of '12345') {
+      await input.press(ch);
+      await page.clock.runFor(20);
+    }
+    await page.clock.runFor(139);  // 159 ms after the last keystroke
+    assert.equal(count(calls, 'compute_context'), 0);
+    await page.clock.runFor(1);
+    await until(() => count(calls, 'compute_context') === 1);
+    assert.equal(count(calls, 'preview_filename'), 0);
+    await page.clock.runFor(20);
+    await until(() => count(calls, 'preview_filename') === 1);
+    await page.clock.runFor(1000);
+    assert.equal(count(calls, 'compute_context'), 1);
+    assert.deepEqual(calls.find((c) => c.cmd === 'compute_context').args.values, { sum: '12345' });
+    assert.equal(await page.inputValue('[data-computed-key="words"]'), 'сто рублей');
+    assert.equal(await page.textContent('#filenameHint'), 'Файл: Договор.docx');
+    await page.close();
+  });
+
+  test('a class of plain text fields sends no computation', async () => {
+    const page = await newPage(browser);
+    const calls = await openWithMock(page, handlers([field(1, 'a', 'text')]), { clock: true });
+    await waitIdle(page);
+    await page.locator('#form input').first().type('xy');
+    await page.clock.runFor(1000);
+    await until(() => count(calls, 'preview_filename') >= 1);
+    assert.equal(count(calls, 'compute_context'), 0);
+    await page.close();
+  });
+
+  test('the same formula error is alerted once in a row; a success resets the memory', async () => {
+    const fields = [field(1, 'a', 'number'), field(2, 'f', 'formula', { formula: 'a / 0' })];
+    let answer = 'Деление на ноль';
+    const page = await newPage(browser);
+    await openWithMock(page, handlers(fields, {
+      compute_context: () => { if (answer) throw answer; return { f: '5' }; },
+    }));
+    await waitIdle(page);
+    assert.equal(await page.textContent('#alert'), 'Ошибка формулы: Деление на ноль');
+    const steps = [
+      ['Деление на ноль', false],
+      ['Неизвестное поле: b', true],
+      ['', false],
+      ['Неизвестное поле: b', true],
+    ];
+    for (const [error, alerted] of steps) {
+      answer = error;
+      await page.evaluate(() => showAlert(''));
+      await page.evaluate(() => compute(false));
+      assert.equal(await page.isVisible('#alert'), alerted, error);
+      if (error) assert.equal(await page.textContent('#statusLine'), 'Ошибка формулы: ' + error);
+    }
+    await page.close();
+  });
+});
+
+describe('form', () => {
+  test('each field type gets its control', async () => {
+    const fields = [
+      field(1, 'number', 'text', { label: 'Номер договора', required: true }),
+      field(2, 'note', 'textarea', { label: 'Примечание' }),
+      field(3, 'doc_date', 'date', { label: 'Дата' }),
+      field(4, 'sum', 'number', { label: 'Сумма', defaultValue: '100' }),
+      field(5, 'client', 'fio', { label: 'Клиент' }),
+      field(6, 'sum_words', 'computed', { label: 'Сумма прописью', sourceKey: 'sum', transform: 'sum_words' }),
+      field(7, 'total', 'formula', { label: 'Итого', formula: 'sum * 2' }),
+      field(8, 'city', 'choice', { label: 'Город', defaultValue: 'Омск', options: ['Москва', 'Тверь'] }),
+      field(9, 'empty_choice', 'choice', { label: 'Пустой выбор' }),
+      field(10, 'photo', 'image', { label: 'Фото' }),
+      field(11, 'Photo1', 'text', { label: '' }),
+    ];
+    const page = await newPage(browser);
+    await openWithMock(page, handlers(fields, {
+      image_keys: ['photo1'],
+      compute_context: () => ({ sum_words: 'сто рублей', total: '' }),
+    }), { clock: true });
+    await waitIdle(page);
+    const controls = await page.$$eval('#form > .control', (boxes) => boxes.map((b) => {
+      const control = b.firstElementChild;
+      const button = b.querySelector('button');
+      return [control.tagName, control.readOnly ?? null, control.placeholder || '', button ? button.textContent : ''];
+    }));
+    assert.deepEqual(controls, [
+      ['INPUT', false, '', ''],
+      ['TEXTAREA', false, '', ''],
+      ['INPUT', false, 'дд.мм.гггг', 'Сегодня'],
+      ['INPUT', false, '', ''],
+      ['INPUT', false, '', ''],
+      ['INPUT', true, '', '↻'],
+      ['DIV', null, '', ''],
+      ['SELECT', null, '', ''],
+      ['INPUT', true, '', ''],
+      ['INPUT', true, 'Путь к изображению', 'Обзор…'],
+      ['INPUT', true, 'Путь к изображению', 'Обзор…'],
+    ]);
+    const labels = await page.$$eval('#form > .form-label', (ls) => ls.map((l) => l.textContent));
+    assert.equal(labels[0], 'Номер договора *');
+    assert.equal(labels[10], 'Photo1');
+    assert.equal(await page.textContent('#fieldCount'), '11 полей');
+    assert.equal(await page.inputValue('#form select'), 'Москва');
+    assert.equal(await page.evaluate(() => state.values.city), 'Москва');
+    assert.equal(await page.evaluate(() => state.values.sum), '100');
+    assert.equal(await page.textContent('[data-result-key="total"]'), '—');
+    assert.equal(await page.inputValue('[data-computed-key="sum_words"]'), 'сто рублей');
+
+    await page.click('text=Сегодня');
+    assert.equal(await page.evaluate(() => state.values.doc_date), '02.03.2026');
+    await screenshot(page, 'document-screen');
+    await page.close();
+  });
+
+  test('the field count reads "1 поле" and "2 полей"', async () => {
+    for (const [fields, text] of [[[field(1, 'a', 'text')], '1 поле'], [[field(1, 'a', 'text'), field(2, 'b', 'text')], '2 полей']]) {
+      const page = await newPage(browser);
+      await openWithMock(page, handlers(fields));
+      await waitIdle(page);
+      assert.equal(await page.textContent('#fieldCount'), text);
+      await page.close();
+    }
+  });
+});
+
+describe('generation', () => {
+  test('the page checks refuse before anything is sent', async () => {
+    const fields = [
+      field(1, 'a', 'text', { required: true, label: 'Поле А' }),
+      field(2, 'c', 'computed', { required: true, sourceKey: 'a', transform: 'fio_genitive' }),
+    ];
+    const page = await newPage(browser);
+    let computedValue = 'Иванова';
+    const calls = await openWithMock(page, handlers(fields, {
+      compute_context: () => ({ c: computedValue }),
+    }));
+    await waitIdle(page);
+    await page.click('#generateBtn');
+    // The computed field counts as filled by its last computed value.
+    assert.equal(await page.textContent('#alert'), 'Заполните обязательные поля: Поле А');
+    computedValue = '  ';
+    await page.evaluate(() => compute(false));
+    await page.click('#generateBtn');
+    assert.equal(await page.textContent('#alert'), 'Заполните обязательные поля: Поле А, c');
+
+    await page.fill('#form input', 'x');
+    computedValue = 'y';
+    await page.evaluate(() => compute(false));
+    await page.fill('#outputDir', '   ');
+    await page.click('#generateBtn');
+    assert.equal(await page.textContent('#alert'), 'Укажите папку сохранения.');
+    assert.equal(count(calls, 'generate_document'), 0);
+
+    await page.evaluate(() => { state.classes[0].templatePath = ''; });
+    await page.click('#generateBtn');
+    assert.equal(await page.textContent('#alert'), 'Шаблон не найден. Укажите путь к .docx в «Настройках».');
+    await page.close();
+  });
+
+  test('a generated document shows its path and warnings and offers its folder', async () => {
+    const fields = [field(1, 'a', 'text')];
+    const page = await newPage(browser);
+    const calls = await openWithMock(page, handlers(fields, {
+      generate_document: () => ({
+        output: '/home/u/Documents/Договор 1.docx', filename: 'Договор 1.docx', computed: { a: 'x' },
+        warnings: ['Нет значения для <b>', 'Пустое поле'],
+      }),
+    }));
+    await waitIdle(page);
+    await page.fill('#form input', 'x');
+    await page.waitForTimeout(300);  // the file-name hint of the typing has come
+    const dialog = new Promise((resolve) => page.once('dialog', async (d) => { resolve(d.message()); await d.accept(); }));
+    await page.click('#generateBtn');
+    assert.equal(await dialog, 'Документ сохранён:\n/home/u/Documents/Договор 1.docx\n\nОткрыть папку?');
+    await until(() => count(calls, 'open_folder') === 1);
+    assert.deepEqual(calls.find((c) => c.cmd === 'open_folder').args, { path: '/home/u/Documents' });
+    assert.deepEqual(calls.find((c) => c.cmd === 'generate_document').args,
+      { classId: 3, values: { a: 'x' }, outputDir: '/home/u/Documents' });
+    assert.equal(await page.textContent('#statusLine'), 'Сохранено: /home/u/Documents/Договор 1.docx');
+    assert.equal(await page.textContent('#filenameHint'), 'Файл: Договор 1.docx');
+    assert.equal(await page.textContent('#alert'),
+      'Документ сохранён, но есть замечания:\n• Нет значения для <b>\n• Пустое поле');
+    assert.equal(await page.$$eval('#alert *', (n) => n.length), 0);
+    assert.equal(await page.isVisible('#openFolderBtn'), true);
+    await page.close();
+  });
+
+  test('a failed generation shows the error in the status line and the alert', async () => {
+    const page = await newPage(browser);
+    await openWithMock(page, handlers([field(1, 'a', 'text')], {
+      generate_document: () => { throw 'Шаблон не найден: /t/d.docx'; },
+    }));
+    await waitIdle(page);
+    await page.click('#generateBtn');
+    await page.waitForSelector('#alert.error');
+    assert.equal(await page.textContent('#alert'), 'Ошибка генерации: Шаблон не найден: /t/d.docx');
+    assert.equal(await page.textContent('#statusLine'), 'Ошибка: Шаблон не найден: /t/d.docx');
+    assert.equal(await page.isDisabled('#generateBtn'), false);
+    await page.close();
+  });
+
+  test('"Обновить и очистить" drops entered values', async () => {
+    const page = await newPage(browser);
+    await openWithMock(page, handlers([field(1, 'a', 'text', { defaultValue: 'по умолчанию' })]));
+    await waitIdle(page);
+    await page.fill('#form input', 'введено');
+    await page.click('#refreshBtn');
+    await page.waitForFunction(() => document.getElementById('statusLine').textContent.startsWith('Форма очищена'));
+    assert.equal(await page.inputValue('#form input'), 'по умолчанию');
+    await page.close();
+  });
+});
