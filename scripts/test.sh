@@ -14,7 +14,10 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
 # UndefinedBehaviorSanitizer, where the machine has the cores to spare.
 if [ "${CI:-}" = true ] && [ "$(nproc)" -ge 4 ]; then
   SAN_DIR="${BUILD_DIR}-sanitize"
-  cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLANKO_SANITIZE=ON
+  # The built-in dictionary is data: embed the one the first build compiled
+  # rather than compiling it again with instrumented code.
+  cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLANKO_SANITIZE=ON \
+    -DBLANKO_PREBUILT_DICTIONARY="$PWD/$BUILD_DIR/morphology/data/dictionary"
   cmake --build "$SAN_DIR"
   ctest --test-dir "$SAN_DIR" --output-on-failure -j "$(nproc)" --timeout 600
 fi

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "morphology/dictionary/dawg_record_dawg.h"
 #include "morphology/dictionary/dictionary_tables.h"
 #include "morphology/dictionary/paradigm.h"
@@ -11,45 +15,92 @@
 namespace morph {
 namespace {
 
-TEST(EmbeddedDataTest, TheBuiltInDataSetLoadsFromMemory) {
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(EmbeddedDataTest, TheProgramHoldsTheFilesTheBuildCompiled) {
+  const std::filesystem::path dir = BLANKO_BUILT_IN_DICTIONARY_DIR;
+  const DictionaryData& data = embedded_data();
+  EXPECT_EQ(data.meta, read_file(dir / "meta.json"));
+  EXPECT_EQ(data.grammemes, read_file(dir / "grammemes.json"));
+  EXPECT_EQ(data.gramtab, read_file(dir / "gramtab-opencorpora-int.json"));
+  EXPECT_EQ(data.suffixes, read_file(dir / "suffixes.json"));
+  EXPECT_EQ(data.paradigms, read_file(dir / "paradigms.array"));
+  EXPECT_EQ(data.words, read_file(dir / "words.dawg"));
+  ASSERT_TRUE(data.prediction_suffixes.has_value());
+  ASSERT_EQ(data.prediction_suffixes->size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(data.prediction_suffixes->at(i), read_file(dir / ("prediction-suffixes-" + std::to_string(i) + ".dawg")));
+  }
+  EXPECT_EQ(embedded_probability_graph(), read_file(dir / "p_t_given_w.intdawg"));
+  EXPECT_EQ(embedded_probability_tags(), read_file(dir / "probability-tags.json"));
+}
+
+// The tag of every record of `word` in the built-in word table.
+std::vector<Tag> tags_of(std::string_view word) {
+  auto tables = DictionaryTables::embedded();
+  auto paradigms = Paradigms::embedded(*tables);
+  auto words = dawg::WordDawg::from_bytes(embedded_data().words, "<memory>/words.dawg");
+  auto records = words->get(word);
+  std::vector<Tag> tags;
+  if (!records.ok()) return tags;
+  for (const auto& record : *records) {
+    tags.push_back(tables->tags[(*paradigms)[record.paradigm].forms[record.form].tag]);
+  }
+  return tags;
+}
+
+bool has(const std::vector<Tag>& tags, std::string_view tag_string) {
+  return std::find(tags.begin(), tags.end(), Tag::from_string(tag_string)) != tags.end();
+}
+
+TEST(EmbeddedDataTest, TheBuiltInDataSetHoldsDeclinedNamesAndLoads) {
   auto tables = DictionaryTables::embedded();
   ASSERT_TRUE(tables.ok()) << tables.error();
   EXPECT_EQ(tables->metadata.format_version, "2.4");
   EXPECT_EQ(tables->grammemes.size(), 115u);
   EXPECT_EQ(tables->tags.size(), tables->metadata.gramtab_length);
-
+  EXPECT_GT(tables->metadata.words_dawg_length, 500000u);
   auto paradigms = Paradigms::embedded(*tables);
   ASSERT_TRUE(paradigms.ok()) << paradigms.error();
   EXPECT_EQ(paradigms->size(), tables->metadata.paradigms_length);
 
+  EXPECT_TRUE(has(tags_of("иван"), "NOUN,anim,masc,Name sing,nomn"));
+  EXPECT_TRUE(has(tags_of("павла"), "NOUN,anim,masc,Name sing,gent"));
+  EXPECT_TRUE(has(tags_of("ивановны"), "NOUN,anim,Patr femn,sing,gent"));
+  EXPECT_TRUE(has(tags_of("иванова"), "NOUN,anim,Surn masc,sing,gent"));
+  EXPECT_TRUE(has(tags_of("иванова"), "NOUN,anim,Surn femn,sing,nomn"));
+  EXPECT_TRUE(has(tags_of("шевчук"), "NOUN,anim,Surn femn,sing,datv"));
+  EXPECT_TRUE(has(tags_of("в"), "PREP"));
+
   auto words = dawg::WordDawg::from_bytes(embedded_data().words, "<memory>/words.dawg");
   ASSERT_TRUE(words.ok()) << words.error();
-  auto ivan = words->get("иван");
-  ASSERT_TRUE(ivan.ok()) << ivan.error();
-  ASSERT_EQ(ivan->size(), 1u);
-  const ParadigmForm& form = (*paradigms)[ivan->front().paradigm].forms[ivan->front().form];
-  EXPECT_EQ(tables->tags[form.tag], Tag::from_string("NOUN,anim,masc,Name sing,nomn"));
-  auto hedgehog = words->get_with_yo("еж");
-  ASSERT_TRUE(hedgehog.ok()) << hedgehog.error();
-  ASSERT_EQ(hedgehog->size(), 1u);
-  EXPECT_EQ(hedgehog->front().spelling, "ёж");
-  auto sky = words->get_with_yo("небо");
-  ASSERT_TRUE(sky.ok()) << sky.error();
-  ASSERT_EQ(sky->size(), 2u);
-  EXPECT_EQ(sky->at(0).spelling, "небо");
-  EXPECT_EQ(sky->at(1).spelling, "нёбо");
+  auto artyom = words->get_with_yo("артем");
+  ASSERT_TRUE(artyom.ok()) << artyom.error();
+  ASSERT_FALSE(artyom->empty());
+  EXPECT_EQ(artyom->back().spelling, "артём");
 
   auto predictions = SuffixPrediction::from_data(embedded_data().prediction_suffixes,
                                                  tables->metadata.compile_options.paradigm_prefixes.size());
   ASSERT_TRUE(predictions.ok()) << predictions.error();
   ASSERT_EQ(predictions->size(), 3u);
-  EXPECT_EQ((*predictions)[2].path, "<memory>/prediction-suffixes-2.dawg");
+}
 
+TEST(EmbeddedDataTest, FrequenciesRankTheNominativeNameReadingFirst) {
   auto probabilities = WordTagProbabilities::embedded();
   ASSERT_TRUE(probabilities.ok()) << probabilities.error();
-  auto gent = probabilities->frequency("ивана", Tag::from_string("NOUN,anim,masc,Name sing,gent"));
-  ASSERT_TRUE(gent.ok()) << gent.error();
-  EXPECT_EQ(*gent, 705882u);
+  auto frequency = [&](std::string_view word, std::string_view tag) {
+    auto f = probabilities->frequency(word, Tag::from_string(tag));
+    EXPECT_TRUE(f.ok()) << f.error();
+    return f.ok() ? *f : 0u;
+  };
+  EXPECT_GT(frequency("иванова", "NOUN,anim,Surn femn,sing,nomn"), frequency("иванова", "NOUN,anim,Surn masc,sing,gent"));
+  EXPECT_GT(frequency("ивана", "NOUN,anim,masc,Name sing,gent"), frequency("ивана", "NOUN,anim,masc,Name sing,accs"));
+  EXPECT_GT(frequency("ивана", "NOUN,anim,masc,Name sing,accs"), 0u);
 }
 
 }  // namespace

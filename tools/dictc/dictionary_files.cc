@@ -1,10 +1,11 @@
 #include "tools/dictc/dictionary_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <system_error>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -54,16 +55,21 @@ base::Result<DictionaryFiles> compile_dictionary(const Lexicon& lexicon, std::op
   files["suffixes.json"] = dump(texts(table.suffixes)) + "\n";
   files[kGramtabFile] = dump_lines(texts(table.tags));
 
+  // Every (word, paradigm, form) once.
   std::vector<std::pair<std::string, morph::dawg::WordRecord>> words;
-  std::set<std::tuple<std::string, std::uint16_t, std::uint16_t>> distinct;
   for (const CompiledLexeme& lexeme : table.lexemes) {
     for (std::size_t j = 0; j < lexeme.words.size(); ++j) {
-      const auto form = static_cast<std::uint16_t>(j);
-      if (distinct.emplace(lexeme.words[j], lexeme.paradigm, form).second) {
-        words.push_back({lexeme.words[j], morph::dawg::WordRecord{lexeme.paradigm, form}});
-      }
+      words.push_back({lexeme.words[j], morph::dawg::WordRecord{lexeme.paradigm, static_cast<std::uint16_t>(j)}});
     }
   }
+  auto order = [](const auto& a, const auto& b) {
+    return std::tie(a.first, a.second.paradigm, a.second.form) < std::tie(b.first, b.second.paradigm, b.second.form);
+  };
+  auto same = [](const auto& a, const auto& b) {
+    return a.first == b.first && a.second.paradigm == b.second.paradigm && a.second.form == b.second.form;
+  };
+  std::sort(words.begin(), words.end(), order);
+  words.erase(std::unique(words.begin(), words.end(), same), words.end());
   base::Result<std::string> words_graph = morph::dawg::build_record_graph(words);
   if (!words_graph.ok()) return base::Error("words.dawg: " + words_graph.error());
   files["words.dawg"] = std::move(words_graph).value();

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "base/case_map.h"
-#include "morphology/data/embedded_data.h"
 #include "morphology/dictionary/dawg_record_dawg.h"
 #include "morphology/dictionary/dictionary_tables.h"
 #include "morphology/dictionary/paradigm.h"
@@ -175,26 +174,14 @@ TEST(DictionaryFilesTest, SplitsStemsPrefixesAndChangingStems) {
   EXPECT_TRUE(semen->empty());
 }
 
-TEST(DictionaryFilesTest, CompilingTwiceGivesTheBytesTheBuildEmbedded) {
-  // The build's own run of blanko-dictc, on the lexicon it was pointed at.
-  const Lexicon lexicon = read_lexicon(BLANKO_LEXICON);
-  const DictionaryFiles first = compile(lexicon, BLANKO_FREQUENCIES);
-  const DictionaryFiles second = compile(lexicon, BLANKO_FREQUENCIES);
+TEST(DictionaryFilesTest, CompilingTwiceGivesTheBytesOfTheBuildsOwnRun) {
+  const DictionaryFiles first = compile_test_lexicon();
+  const DictionaryFiles second = compile_test_lexicon();
   EXPECT_EQ(first, second);
-
-  const morph::DictionaryData& embedded = morph::embedded_data();
-  EXPECT_EQ(first.at("meta.json"), embedded.meta);
-  EXPECT_EQ(first.at("grammemes.json"), embedded.grammemes);
-  EXPECT_EQ(first.at("gramtab-opencorpora-int.json"), embedded.gramtab);
-  EXPECT_EQ(first.at("suffixes.json"), embedded.suffixes);
-  EXPECT_EQ(first.at("paradigms.array"), embedded.paradigms);
-  EXPECT_EQ(first.at("words.dawg"), embedded.words);
-  ASSERT_TRUE(embedded.prediction_suffixes.has_value());
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(first.at("prediction-suffixes-" + std::to_string(i) + ".dawg"), embedded.prediction_suffixes->at(i));
-  }
-  EXPECT_EQ(first.at("p_t_given_w.intdawg"), morph::embedded_probability_graph());
-  EXPECT_EQ(first.at("probability-tags.json"), morph::embedded_probability_tags());
+  // The build compiled the same lexicon with blanko-dictc into a folder.
+  const std::filesystem::path built = BLANKO_TEST_DICTIONARY_DIR;
+  ASSERT_EQ(first.size(), 11u);
+  for (const auto& [name, bytes] : first) EXPECT_EQ(bytes, read_file(built / name)) << name;
 }
 
 TEST(DictionaryFilesTest, WithoutFrequenciesTheProbabilityTablesAreEmptyButValid) {

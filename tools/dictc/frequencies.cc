@@ -4,9 +4,10 @@
 #include <charconv>
 #include <map>
 #include <set>
+#include <unordered_map>
 
-#include "base/case_map.h"
 #include "tools/dictc/grammeme_table.h"
+#include "tools/dictc/lower_case.h"
 
 namespace dictc {
 namespace {
@@ -44,7 +45,11 @@ std::string check_tag(std::string_view tag) {
 }  // namespace
 
 base::Result<ProbabilityTable> probabilities_from_tsv(std::string_view tsv, std::string_view name) {
-  std::map<std::string, std::map<std::string, std::uint64_t>> counts;
+  // Tag strings are few and repeat on every line: each is checked once and
+  // numbered; words keep their counts per tag number.
+  std::unordered_map<std::string, std::uint32_t> tag_numbers;
+  std::vector<std::string> tag_texts;
+  std::unordered_map<std::string, std::vector<std::pair<std::uint32_t, std::uint64_t>>> counts;
   std::size_t line_number = 0;
   for (std::string_view line : split(tsv, '\n')) {
     ++line_number;
@@ -55,18 +60,27 @@ base::Result<ProbabilityTable> probabilities_from_tsv(std::string_view tsv, std:
     };
     std::vector<std::string_view> fields = split(line, '\t');
     if (fields.size() != 3) return fail("expected word, tag and count separated by tabs");
-    std::string word = base::to_lower(fields[0]);
+    std::string word = lower_case(fields[0]);
     if (word.empty()) return fail("empty word");
     if (word.find('\0') != std::string::npos) return fail("a word must not hold a zero byte");
-    if (std::string why = check_tag(fields[1]); !why.empty()) return fail(why);
+    auto [tag, added] = tag_numbers.try_emplace(std::string(fields[1]), static_cast<std::uint32_t>(tag_texts.size()));
+    if (added) {
+      if (std::string why = check_tag(fields[1]); !why.empty()) {
+        tag_numbers.erase(tag);
+        return fail(why);
+      }
+      tag_texts.emplace_back(fields[1]);
+    }
     std::uint64_t count = 0;
     auto [end, ec] = std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), count);
     if (ec != std::errc() || end != fields[2].data() + fields[2].size() || fields[2].empty()) {
       return fail("the count must be a whole number");
     }
-    std::uint64_t& slot = counts[word][std::string(fields[1])];
-    if (count > kMaxTotal - slot) return fail("count too large");
-    slot += count;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>>& by_tag = counts[std::move(word)];
+    auto slot = std::find_if(by_tag.begin(), by_tag.end(), [&](const auto& p) { return p.first == tag->second; });
+    if (slot == by_tag.end()) slot = by_tag.insert(by_tag.end(), {tag->second, 0});
+    if (count > kMaxTotal - slot->second) return fail("count too large");
+    slot->second += count;
   }
 
   ProbabilityTable table;
@@ -81,8 +95,8 @@ base::Result<ProbabilityTable> probabilities_from_tsv(std::string_view tsv, std:
     for (const auto& [tag, count] : by_tag) {
       const auto share = static_cast<std::uint32_t>(count * 1000000 / total);
       if (share == 0) continue;
-      table.entries.emplace_back(word + ":" + tag, share);
-      tags.insert(tag);
+      table.entries.emplace_back(word + ":" + tag_texts[tag], share);
+      tags.insert(tag_texts[tag]);
     }
   }
   // Word order is not key order ("а-б" < "а:" but "а" < "а-б"): sort the keys.

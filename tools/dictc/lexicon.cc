@@ -17,11 +17,12 @@ std::string_view as_view(const xmlChar* s) {
   return s == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(s));
 }
 
+// Reads the attribute in place (no copy by the library) and moves the
+// reader back onto the element.
 std::optional<std::string> attribute(xmlTextReader* r, const char* name) {
-  xmlChar* value = xmlTextReaderGetAttribute(r, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return std::nullopt;
-  std::string out(as_view(value));
-  xmlFree(value);
+  if (xmlTextReaderMoveToAttribute(r, reinterpret_cast<const xmlChar*>(name)) != 1) return std::nullopt;
+  std::optional<std::string> out(std::string(as_view(xmlTextReaderConstValue(r))));
+  xmlTextReaderMoveToElement(r);
   return out;
 }
 

@@ -1,0 +1,68 @@
+#include "tools/namelex/name_lists.h"
+
+#include <gtest/gtest.h>
+
+namespace namelex {
+namespace {
+
+TEST(NameListsTest, FirstNamesAreFilteredByShapeCountAndGender) {
+  const std::string tsv =
+      "name\tcount\tgender\n"
+      "Иван\t100\tm\n"
+      "Иван\t7\t\n"          // unknown gender: the list's own gender for the name
+      "Анна\t50\tf\n"
+      "Артем\t4\tm\n"        // counted with the "ё" spelling
+      "Артём\t3\tm\n"
+      "Саша\t6\tf\n"
+      "Зоя\t9\t\n"           // unknown gender: "-я" is feminine
+      "Игорь\t9\t\n"         // unknown gender and "-ь": left out
+      "Абонент\t30\tu\n"     // either gender: noise
+      "иван\t60\tm\n"        // not written as a name
+      "ИВАН\t60\tm\n"
+      "Вячеславович\t16\tm\n"  // a patronymic
+      "Редкий\t4\tm\n"       // too rare
+      "Анна-Мария\t5\tf\n"
+      "Анна--Мария\t5\tf\n";
+  auto names = read_first_names(tsv, "first_names.tsv");
+  ASSERT_TRUE(names.ok()) << names.error();
+  std::vector<std::string> got;
+  for (const FirstNameEntry& e : *names) {
+    got.push_back(e.name + (e.gender == Gender::kMasculine ? "/m/" : "/f/") + std::to_string(e.count));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"иван/m/107", "анна/f/50", "зоя/f/9", "артём/m/7", "саша/f/6",
+                                           "анна-мария/f/5"}));
+}
+
+TEST(NameListsTest, PatronymicsPairTheirMasculineAndFeminineForms) {
+  const std::string tsv =
+      "patronymic\tcount\tgender\tfirst_name\n"
+      "Иванович\t500\tm\tИван\n"
+      "Ивановна\t400\tf\tИван\n"
+      "Ильинична\t300\tf\tИлья\n"  // its masculine form is derived
+      "Лукич\t150\tm\tЛука\n"
+      "Лукична\t20\tf\tЛука\n"     // the listed feminine form wins over the derived one
+      "Редкович\t50\tm\tРедко\n"   // too rare
+      "Петров\t900\tm\t\n";        // no patronymic
+  auto pairs = read_patronymics(tsv, "patronymics.tsv");
+  ASSERT_TRUE(pairs.ok()) << pairs.error();
+  ASSERT_EQ(pairs->size(), 3u);
+  EXPECT_EQ((*pairs)[0].masculine, "иванович");
+  EXPECT_EQ((*pairs)[0].feminine, "ивановна");
+  EXPECT_EQ((*pairs)[1].masculine, "ильич");
+  EXPECT_EQ((*pairs)[1].feminine, "ильинична");
+  EXPECT_EQ((*pairs)[1].masculine_count, 0u);
+  EXPECT_EQ((*pairs)[2].masculine, "лукич");
+  EXPECT_EQ((*pairs)[2].feminine, "лукична");
+}
+
+TEST(NameListsTest, ABadCountNamesItsLine) {
+  auto surnames = read_surnames("surname\tcount\nИванов\t10\nПетров\tмного\n", "surnames.tsv");
+  ASSERT_FALSE(surnames.ok());
+  EXPECT_EQ(surnames.error(), "surnames.tsv: line 3: bad count");
+  auto first = read_first_names("name\tcount\tgender\nИван\n", "first_names.tsv");
+  ASSERT_FALSE(first.ok());
+  EXPECT_EQ(first.error(), "first_names.tsv: line 2: bad count");
+}
+
+}  // namespace
+}  // namespace namelex
