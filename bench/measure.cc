@@ -1,5 +1,7 @@
 #include "bench/measure.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -35,5 +37,7 @@ uint64_t status_kib(const char* field) {
 uint64_t peak_memory_kib() { return status_kib("VmHWM:"); }
 
 uint64_t current_memory_kib() { return status_kib("VmRSS:"); }
+
+uint64_t heap_in_use_bytes() { return mallinfo2().uordblks; }
 
 }  // namespace bench

@@ -18,6 +18,11 @@ void reset_peak_memory();
 // The peak resident size in KiB since the last reset (0 when unknown).
 uint64_t peak_memory_kib();
 
+// Bytes of the heap in use now. Unlike the resident size it falls when
+// memory is freed, so a difference measures what a structure holds even
+// after earlier cases have grown the heap.
+uint64_t heap_in_use_bytes();
+
 // The current resident size in KiB (0 when unknown).
 uint64_t current_memory_kib();
 

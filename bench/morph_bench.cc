@@ -81,24 +81,25 @@ double names_per_second(int rounds, Decline decline) {
 base::Status morph_cases(bool quick) {
   const int runs = quick ? 2 : 7;
   std::vector<double> build_ms, baseline_ms;
-  std::uint64_t peak_kib = 0;
+  std::uint64_t peak_kib = 0, held_bytes = 0;
   std::unique_ptr<morph::MorphAnalyzer> analyzer;
   for (int r = 0; r < runs; ++r) {
     baseline_ms.push_back(touch_data_ms());
     analyzer.reset();
     reset_peak_memory();
-    const std::uint64_t before = peak_memory_kib();
+    const std::uint64_t before = peak_memory_kib(), heap_before = heap_in_use_bytes();
     const auto start = Clock::now();
     analyzer = morph::MorphAnalyzer::default_analyzer();
     build_ms.push_back(ms_since(start));
-    const std::uint64_t peak = peak_memory_kib();
+    const std::uint64_t peak = peak_memory_kib(), heap_after = heap_in_use_bytes();
     if (peak > before && peak - before > peak_kib) peak_kib = peak - before;
+    if (heap_after > heap_before) held_bytes = heap_after - heap_before;
   }
   const double build = median(build_ms), baseline = median(baseline_ms);
   std::printf("morph build analyser   %2d runs  median %8.1f ms  (%.1f x one pass over the data)  "
-              "peak memory +%.1f MiB  built-in data %.1f MiB\n",
-              runs, build, baseline > 0 ? build / baseline : 0.0, static_cast<double>(peak_kib) / 1024,
-              static_cast<double>(data_bytes()) / (1024 * 1024));
+              "analyser holds %.1f MiB  peak memory +%.1f MiB  built-in data %.1f MiB\n",
+              runs, build, baseline > 0 ? build / baseline : 0.0, static_cast<double>(held_bytes) / (1024 * 1024),
+              static_cast<double>(peak_kib) / 1024, static_cast<double>(data_bytes()) / (1024 * 1024));
 
   // Cold: an analyser whose cache holds nothing, so every word is analysed.
   auto probabilities = morph::WordTagProbabilities::embedded();

@@ -197,5 +197,37 @@ TEST(GenerationCommands, ListTransformersInTheirOrder) {
   EXPECT_EQ((*list)[6].dump(), R"({"key":"sum_words","label":"Сумма прописью"})");
 }
 
+// A full name declined through the command, with the built-in dictionary.
+TEST(GenerationCommands, ComputeContextDeclinesFullNames) {
+  Dispatcher d;
+  add_generation_commands(d);
+  auto field = [](int id, const std::string& key, const std::string& transform) {
+    return Json{{"id", id},           {"key", key},           {"label", key},     {"fieldType", "computed"},
+                {"defaultValue", ""}, {"required", false},    {"sourceKey", "fio"}, {"transform", transform},
+                {"formula", ""},      {"options", Json::array()}};
+  };
+  const Json fields = {field(1, "gent", "fio_genitive"), field(2, "datv", "fio_dative"),
+                       field(3, "accs", "fio_accusative")};
+  struct Case {
+    std::string name, gent, datv, accs;
+  };
+  const std::vector<Case> cases = {
+      {"Иванов Иван Иванович", "Иванова Ивана Ивановича", "Иванову Ивану Ивановичу", "Иванова Ивана Ивановича"},
+      {"Петрова Анна Сергеевна", "Петровой Анны Сергеевны", "Петровой Анне Сергеевне", "Петрову Анну Сергеевну"},
+      {"Шевчук Наталья Юрьевна", "Шевчук Натальи Юрьевны", "Шевчук Наталье Юрьевне", "Шевчук Наталью Юрьевну"},
+      {"Бойко Павел Львович", "Бойко Павла Львовича", "Бойко Павлу Львовичу", "Бойко Павла Львовича"},
+      // A surname absent from the name lists declines by its ending.
+      {"Зубарев Иван Иванович", "Зубарева Ивана Ивановича", "Зубареву Ивану Ивановичу", "Зубарева Ивана Ивановича"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto context = d.call("compute_context", {{"fields", fields}, {"values", {{"fio", c.name}}}});
+    ASSERT_TRUE(context.ok()) << context.error();
+    EXPECT_EQ((*context)["gent"], c.gent);
+    EXPECT_EQ((*context)["datv"], c.datv);
+    EXPECT_EQ((*context)["accs"], c.accs);
+  }
+}
+
 }  // namespace
 }  // namespace commands
