@@ -1,7 +1,7 @@
 // blanko-bench: speed and memory figures of document generation and of
 // the morphology engine behind name declension.
 //
-//   blanko-bench                                  every built-in case (filling, the whole road, names)
+//   blanko-bench                                  every built-in case (filling, the whole road, pictures, names)
 //   blanko-bench --quick                          every case, a few runs each
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "bench/fill_bench.h"
 #include "bench/morph_bench.h"
+#include "bench/picture_bench.h"
 #include "bench/road_bench.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     const bool quick = first == "--quick";
     if (int rc = report(bench::fill_cases(quick)); rc != 0) return rc;
     if (int rc = report(bench::road_case(quick)); rc != 0) return rc;
+    if (int rc = report(bench::picture_cases(quick)); rc != 0) return rc;
     return report(bench::morph_cases(quick));
   }
   if (first == "fill" && argc == 5) {

@@ -10,10 +10,12 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/fill_floor.h"
 #include "bench/measure.h"
+#include "bench/word_like_template.h"
+#include "bench/write_package.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/sample_template.h"
-#include "zip/zip_writer.h"
 
 namespace bench {
 namespace {
@@ -100,7 +102,7 @@ base::Status write_large_template(const fs::path& path) {
   std::string picture(200 << 10, '\0');  // incompressible bytes, like a photo
   std::mt19937 random(7);
   for (char& c : picture) c = static_cast<char>(random());
-  const std::pair<std::string, std::string> entries[] = {
+  const PackageEntries entries = {
       {"[Content_Types].xml",
        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -127,13 +129,7 @@ base::Status write_large_template(const fs::path& path) {
       {"word/footer1.xml", header_part("ftr", "Страница договора ")},
       {"word/media/image1.png", picture},
   };
-  auto writer = zip::ZipWriter::create(path, zip::dos_time_now());
-  if (!writer.ok()) return base::Error(writer.error());
-  for (const auto& [name, content] : entries) {
-    if (auto st = writer->start_file(name); !st.ok()) return st;
-    if (auto st = writer->write(content); !st.ok()) return st;
-  }
-  return writer->finish();
+  return write_package(path, entries);
 }
 
 docx::ValueMap large_values() {
@@ -150,6 +146,7 @@ base::Status fill(const std::string& label, const fs::path& template_path, const
   std::vector<double> ms;
   size_t warnings = 0;
   reset_peak_memory();
+  const uint64_t before_kib = current_memory_kib();
   for (int i = 0; i < runs; ++i) {
     const fs::path out = work.path() / ("out" + std::to_string(i) + ".docx");
     const auto start = std::chrono::steady_clock::now();
@@ -160,8 +157,26 @@ base::Status fill(const std::string& label, const fs::path& template_path, const
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     fs::remove(out);
   }
-  std::printf("fill %-28s %4d runs  median %8.3f ms/doc  peak memory %7.1f MiB  warnings %zu\n",
-              label.c_str(), runs, median(ms), static_cast<double>(peak_memory_kib()) / 1024, warnings);
+  const uint64_t peak_kib = peak_memory_kib();
+  const double peak_mib = static_cast<double>(peak_kib) / 1024;
+  const double added_mib = static_cast<double>(peak_kib > before_kib ? peak_kib - before_kib : 0) / 1024;
+
+  std::vector<double> floor_ms;
+  uint64_t unpacked = 0;
+  FillFloor floor;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    auto size = floor.run(template_path);
+    const auto end = std::chrono::steady_clock::now();
+    if (!size.ok()) return base::Error(size.error());
+    unpacked = *size;
+    floor_ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  const double unpacked_mib = static_cast<double>(unpacked) / (1 << 20);
+  std::printf("fill %-32s %4d runs  median %8.3f ms/doc  floor %8.3f ms  ratio %5.2f  "
+              "peak memory %6.1f MiB, %5.1f MiB over the start (limit %5.1f MiB)  warnings %zu\n",
+              label.c_str(), runs, median(ms), median(floor_ms), median(ms) / median(floor_ms), peak_mib,
+              added_mib, 4 * unpacked_mib + 8, warnings);
   return {};
 }
 
@@ -182,6 +197,12 @@ base::Status fill_cases(bool quick) {
   const fs::path sample = work.path() / "sample.docx";
   if (auto st = demo::create_sample_template(sample); !st.ok()) return st;
   if (auto st = fill("sample template (17 values)", sample, sample_values(), quick ? 3 : 500); !st.ok()) {
+    return st;
+  }
+  const fs::path word_like = work.path() / "word_like.docx";
+  if (auto st = write_word_like_template(word_like); !st.ok()) return st;
+  if (auto st = fill("Word-like document (30 values)", word_like, word_like_values(), quick ? 3 : 300);
+      !st.ok()) {
     return st;
   }
   const fs::path large = work.path() / "large.docx";

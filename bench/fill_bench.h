@@ -1,6 +1,9 @@
 // The filling benchmark: a template filled N times in one process, each time
 // from the template file's bytes to a new output file, reporting the median
-// milliseconds per document and the peak memory.
+// milliseconds per document, the floor for the same template measured in the
+// same run (see fill_floor.h), the ratio of the two, and the peak memory,
+// also as the growth over the process's size before the runs, beside its
+// budget of four times the package's uncompressed size plus 8 MiB.
 //
 // Not thread-safe. Errors: a text for the command line.
 #ifndef BLANKO_BENCH_FILL_BENCH_H_
@@ -23,7 +26,8 @@ base::Status fill(const std::string& label, const std::filesystem::path& templat
 base::Status fill_command(const std::filesystem::path& template_path,
                           const std::filesystem::path& values_path, int runs);
 
-// The built-in cases: the sample template with its seventeen values, and a
+// The built-in cases: the sample template with its seventeen values, a
+// package shaped like a real Word document (word_like_template.h), and a
 // large generated template (2,000 paragraphs, 500 placeholders split over
 // runs, headers and footers).
 base::Status fill_cases(bool quick);

@@ -18,13 +18,22 @@ void reset_peak_memory() {
   clear << "5";
 }
 
-uint64_t peak_memory_kib() {
+namespace {
+
+uint64_t status_kib(const char* field) {
   std::ifstream status("/proc/self/status");
+  const std::string name = field;
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
+    if (line.rfind(name, 0) == 0) return std::stoull(line.substr(name.size()));
   }
   return 0;
 }
+
+}  // namespace
+
+uint64_t peak_memory_kib() { return status_kib("VmHWM:"); }
+
+uint64_t current_memory_kib() { return status_kib("VmRSS:"); }
 
 }  // namespace bench

@@ -18,6 +18,9 @@ void reset_peak_memory();
 // The peak resident size in KiB since the last reset (0 when unknown).
 uint64_t peak_memory_kib();
 
+// The current resident size in KiB (0 when unknown).
+uint64_t current_memory_kib();
+
 }  // namespace bench
 
 #endif  // BLANKO_BENCH_MEASURE_H_

@@ -89,10 +89,8 @@ base::Status morph_cases(bool quick) {
     reset_peak_memory();
     const std::uint64_t before = peak_memory_kib();
     const auto start = Clock::now();
-    auto built = morph::MorphAnalyzer::default_analyzer();
+    analyzer = morph::MorphAnalyzer::default_analyzer();
     build_ms.push_back(ms_since(start));
-    if (!built.ok()) return base::Error("cannot build the analyser: " + built.error().to_string());
-    analyzer = std::move(built).value();
     const std::uint64_t peak = peak_memory_kib();
     if (peak > before && peak - before > peak_kib) peak_kib = peak - before;
   }

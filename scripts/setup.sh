@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # libraries
   libsqlite3-dev sqlite3
-  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
+  zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev libzstd-dev
   libre2-dev libicu-dev nlohmann-json3-dev libxml2-dev
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libmagick++-dev libboost-dev

@@ -24,7 +24,7 @@ void run() {
   const commands::Dispatcher dispatcher = commands::make_dispatcher(services);
 
   // The Word add-in's services for the setup step.
-  const app::AddinServices addin = app::unregistered_addin();
+  const app::AddinServices addin = app::word_addin_services();
 
   auto handler = [&dispatcher](const std::string& name, const platform::PageJson& args,
                                platform::PageReply reply) {

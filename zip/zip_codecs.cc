@@ -1,6 +1,7 @@
 #include "zip/zip_codecs.h"
 
 #include <bzlib.h>
+#include <libdeflate.h>
 #include <lzma.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -155,7 +156,47 @@ base::Result<std::string> unzstd(std::string_view data, uint64_t expected) {
   return out.take();
 }
 
+// An honest Deflate stream expands at most 1032-fold; XML parts expand some
+// 5- to 20-fold. Declared sizes beyond this bound take the streaming path,
+// so a tiny hostile entry cannot claim a large buffer up front.
+bool plausible_for_whole_buffer(std::string_view data, uint64_t expected) {
+  return expected <= uint64_t{64} * data.size() + (uint64_t{64} << 10);
+}
+
+// The thread's whole-buffer Deflate decoder, made on first use.
+libdeflate_decompressor* whole_buffer_decoder() {
+  thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  return d.get();
+}
+
+// True when `data` inflated to exactly `out.size()` bytes in one call.
+bool inflate_whole(std::string_view data, std::string& out) {
+  libdeflate_decompressor* d = whole_buffer_decoder();
+  if (d == nullptr) return false;
+  size_t produced = 0;
+  return libdeflate_deflate_decompress(d, data.data(), data.size(), out.data(), out.size(),
+                                       &produced) == LIBDEFLATE_SUCCESS &&
+         produced == out.size();
+}
+
 }  // namespace
+
+uint32_t crc32(std::string_view data) { return libdeflate_crc32(0, data.data(), data.size()); }
+
+base::Status decompress_into(uint16_t method, std::string_view data, uint64_t expected_size,
+                             std::string& out) {
+  if (method == static_cast<uint16_t>(ZipMethod::kDeflate) &&
+      plausible_for_whole_buffer(data, expected_size)) {
+    out.resize(static_cast<size_t>(expected_size));
+    if (inflate_whole(data, out)) return {};
+    // Damaged or mis-declared: the streaming decoder names the fault.
+  }
+  auto decoded = decompress(method, data, expected_size);
+  if (!decoded.ok()) return base::Error(decoded.error());
+  out = std::move(decoded).value();
+  return {};
+}
 
 bool is_supported_method(uint16_t method) {
   switch (static_cast<ZipMethod>(method)) {

@@ -3,7 +3,12 @@
 // The output is bounded by the size the archive declares for the entry: a
 // stream that would inflate past it is an error, so a hostile archive never
 // makes the decoder allocate more than `expected_size` bytes (and that size is
-// itself bounded by the reader). Thread-safe: pure functions.
+// itself bounded by the reader). Deflate data whose declared size is
+// plausible for its compressed size is decoded in one call into a buffer of
+// exactly that size; anything else, and any stream that fails there, goes
+// through the streaming decoders, which grow their buffer only as data comes
+// out and name what is wrong. Thread-safe: each thread keeps its own
+// whole-buffer decoder.
 // Errors: a short text naming what is wrong with the data.
 #ifndef BLANKO_ZIP_ZIP_CODECS_H_
 #define BLANKO_ZIP_ZIP_CODECS_H_
@@ -32,7 +37,17 @@ bool is_supported_method(uint16_t method);
 base::Result<std::string> decompress(uint16_t method, std::string_view data,
                                      uint64_t expected_size);
 
-// Raw Deflate (no zlib header) at the given level, as ZIP entries hold it.
+// As decompress, into `out`, whose storage is reused: reading many entries
+// through one buffer allocates only when an entry outgrows it. On failure
+// `out` holds unspecified bytes.
+base::Status decompress_into(uint16_t method, std::string_view data, uint64_t expected_size,
+                             std::string& out);
+
+// The CRC-32 of ZIP headers.
+uint32_t crc32(std::string_view data);
+
+// Raw Deflate (no zlib header) at the given level, as ZIP entries hold it,
+// through zlib in one call; the writer uses a Deflater (deflater.h).
 base::Result<std::string> deflate_raw(std::string_view data, int level);
 
 }  // namespace zip

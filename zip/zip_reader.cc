@@ -1,7 +1,5 @@
 #include "zip/zip_reader.h"
 
-#include <zlib.h>
-
 #include <optional>
 
 #include "zip/zip_codecs.h"
@@ -140,6 +138,9 @@ base::Status apply_zip64_extra(std::string_view extra, ZipEntry& e) {
   return {};
 }
 
+// The entry's name for an error text; built only when one is needed.
+std::string quoted(const ZipEntry& e) { return "«" + e.name + "»"; }
+
 }  // namespace
 
 bool ZipEntry::is_directory() const {
@@ -191,41 +192,44 @@ base::Result<ZipReader> ZipReader::open(std::string_view a) {
 
 base::Result<std::string_view> ZipReader::open_entry(size_t index) const {
   const ZipEntry& e = entries_[index];
-  const std::string quoted = "«" + e.name + "»";
   if (e.flags & (kFlagEncrypted | kFlagStrongEncryption)) {
-    return base::Error("запись " + quoted + " зашифрована");
+    return base::Error("запись " + quoted(e) + " зашифрована");
   }
   if (!is_supported_method(e.method)) {
     return base::Error("неподдерживаемый метод сжатия " + std::to_string(e.method) +
-                       " у записи " + quoted);
+                       " у записи " + quoted(e));
   }
   const std::string_view a = archive_;
   if (e.local_header_offset > a.size() || a.size() - e.local_header_offset < kLocalSize ||
       u32_at(a, static_cast<size_t>(e.local_header_offset)) != kLocalHeader) {
-    return base::Error("не найден локальный заголовок записи " + quoted);
+    return base::Error("не найден локальный заголовок записи " + quoted(e));
   }
   Cursor c(a.substr(static_cast<size_t>(e.local_header_offset) + 26));
   const uint64_t data_start = e.local_header_offset + kLocalSize + c.u16() + c.u16();
   if (data_start > a.size() || e.compressed_size > a.size() - data_start) {
-    return base::Error("данные записи " + quoted + " выходят за пределы файла");
+    return base::Error("данные записи " + quoted(e) + " выходят за пределы файла");
   }
   return a.substr(static_cast<size_t>(data_start), static_cast<size_t>(e.compressed_size));
 }
 
 base::Result<std::string> ZipReader::read(size_t index, std::string_view data) const {
+  std::string content;
+  if (auto st = read_into(index, data, content); !st.ok()) return base::Error(st.error());
+  return content;
+}
+
+base::Status ZipReader::read_into(size_t index, std::string_view data, std::string& out) const {
   const ZipEntry& e = entries_[index];
-  const std::string quoted = "«" + e.name + "»";
   if (e.uncompressed_size > kMaxEntrySize) {
-    return base::Error("запись " + quoted + " слишком велика (" +
+    return base::Error("запись " + quoted(e) + " слишком велика (" +
                        std::to_string(e.uncompressed_size) + " байт, допустимо не более " +
                        std::to_string(kMaxEntrySize) + ")");
   }
-  auto content = decompress(e.method, data, e.uncompressed_size);
-  if (!content.ok()) return base::Error("запись " + quoted + ": " + content.error());
-  if (crc32_z(0, reinterpret_cast<const Bytef*>(content->data()), content->size()) != e.crc32) {
-    return base::Error("запись " + quoted + ": неверная контрольная сумма CRC-32");
+  if (auto st = decompress_into(e.method, data, e.uncompressed_size, out); !st.ok()) {
+    return base::Error("запись " + quoted(e) + ": " + st.error());
   }
-  return content;
+  if (crc32(out) != e.crc32) return base::Error("запись " + quoted(e) + ": неверная контрольная сумма CRC-32");
+  return {};
 }
 
 }  // namespace zip

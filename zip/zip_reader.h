@@ -57,6 +57,10 @@ class ZipReader {
   // Decodes the data that open_entry found for entry `index`.
   base::Result<std::string> read(size_t index, std::string_view data) const;
 
+  // As read, into `out`, whose storage is reused from entry to entry. On
+  // failure `out` holds unspecified bytes.
+  base::Status read_into(size_t index, std::string_view data, std::string& out) const;
+
  private:
   ZipReader(std::string_view archive, std::vector<ZipEntry> entries)
       : archive_(archive), entries_(std::move(entries)) {}

@@ -342,6 +342,40 @@ TEST_F(ZipWriterTest, SwitchesToZip64OnlyWhenEntriesOverflowTheClassicCount) {
   }
 }
 
+// Writers on one thread share one compressor: entries of interleaved
+// archives, large and small, must still come out whole, readable by zlib,
+// and about as small as zlib makes them at level 6.
+TEST_F(ZipWriterTest, InterleavedArchivesShareTheCompressorSafely) {
+  const std::vector<std::string> contents = {kLongText, "", "короткая запись", kText, kLongText.substr(7)};
+  auto a = ZipWriter::create(dir_ / "a.zip", DosTime{});
+  auto b = ZipWriter::create(dir_ / "b.zip", DosTime{});
+  ASSERT_TRUE(a.ok() && b.ok());
+  for (size_t i = 0; i < contents.size(); ++i) {
+    for (ZipWriter* w : {&*a, &*b}) {
+      ASSERT_TRUE(w->start_file("part" + std::to_string(i) + ".xml").ok());
+      ASSERT_TRUE(w->write(w == &*a ? contents[i] : contents[contents.size() - 1 - i]).ok());
+    }
+  }
+  ASSERT_TRUE(a->finish().ok());
+  ASSERT_TRUE(b->finish().ok());
+  for (const char* name : {"a.zip", "b.zip"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = read_file(dir_ / name).value();
+    auto reader = ZipReader::open(bytes);
+    ASSERT_TRUE(reader.ok()) << reader.error();
+    ASSERT_EQ(reader->entries().size(), contents.size());
+    for (size_t i = 0; i < contents.size(); ++i) {
+      const std::string& expected = name[0] == 'a' ? contents[i] : contents[contents.size() - 1 - i];
+      const ZipEntry& e = reader->entries()[i];
+      const std::string_view data = reader->open_entry(i).value();
+      EXPECT_EQ(reader->read(i, data).value(), expected);  // sizes and CRC checked
+      EXPECT_EQ(e.crc32, crc_of(expected));
+      EXPECT_EQ(decompress(8, data, e.uncompressed_size).value(), expected);  // zlib's inflate
+      EXPECT_LE(e.compressed_size, deflate(expected).size() * 21 / 20 + 8);
+    }
+  }
+}
+
 TEST_F(ZipWriterTest, CreateReportsTheSystemError) {
   auto writer = ZipWriter::create(dir_ / "missing" / "out.zip", DosTime{});
   ASSERT_FALSE(writer.ok());

@@ -1,12 +1,11 @@
 #include "zip/zip_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "base/utf8.h"
+#include "zip/deflater.h"
 #include "zip/zip_codecs.h"
 
 namespace zip {
@@ -39,6 +38,23 @@ uint16_t name_flags(std::string_view name) {
 }
 
 std::string system_error(int err) { return std::strerror(err); }
+
+// The thread's Deflater, made on first use; kept between archives with an
+// output buffer of at most kKeptOutput bytes.
+constexpr size_t kKeptOutput = size_t{16} << 20;
+thread_local std::optional<Deflater> thread_deflater;
+
+// Compresses through the thread's Deflater. The view is valid until the
+// thread's next call.
+base::Result<std::string_view> compress(std::string_view content) {
+  std::optional<Deflater>& deflater = thread_deflater;
+  if (!deflater) {
+    auto made = Deflater::create(kDeflateLevel);
+    if (!made.ok()) return base::Error(made.error());
+    deflater.emplace(std::move(made).value());
+  }
+  return deflater->compress(content);
+}
 
 }  // namespace
 
@@ -93,19 +109,19 @@ base::Status ZipWriter::write(std::string_view content) {
 
 base::Status ZipWriter::add_entry(std::string_view name, bool directory, std::string_view content) {
   Written w{std::string(name), 0, 0, 0, 0, offset_, directory};
-  std::string data;
+  std::string_view data;
   if (!directory) {
-    auto packed = deflate_raw(content, kDeflateLevel);
+    auto packed = compress(content);
     if (!packed.ok()) return base::Error(packed.error());
-    data = std::move(*packed);
+    data = *packed;
     w.method = static_cast<uint16_t>(ZipMethod::kDeflate);
-    w.crc32 = static_cast<uint32_t>(
-        crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size()));
+    w.crc32 = crc32(content);
     w.compressed_size = data.size();
     w.uncompressed_size = content.size();
   }
   const bool sizes64 = w.compressed_size >= kMax32 || w.uncompressed_size >= kMax32;
-  std::string header;
+  std::string& header = header_;
+  header.clear();
   put32(header, 0x04034b50);
   put16(header, sizes64 ? kVersion64 : kVersion);
   put16(header, name_flags(name));
@@ -202,6 +218,7 @@ base::Status ZipWriter::finish() {
   put32(tail, zip64 ? kMax32 : dir_offset);
   put16(tail, 0);  // comment
   if (auto st = put(tail); !st.ok()) return st;
+  if (thread_deflater) thread_deflater->trim(kKeptOutput);
   std::FILE* f = file_.release();
   errno = 0;
   const bool flushed = std::fflush(f) == 0;

@@ -8,6 +8,12 @@
 // given; the UTF-8 flag is set on names that are valid UTF-8 beyond plain
 // ASCII, never on names in another encoding copied from an older archive.
 //
+// One compressor state per thread, kept from archive to archive, and one
+// header buffer per archive serve every entry, so the entries cost no
+// allocation beyond their record in the central directory, and a new archive
+// does not make the compressor's memory anew (which, at the sizes involved,
+// would come fresh from the system each time and fault in page by page).
+//
 // A ZipWriter owns its output file; it is movable, not copyable, and not
 // thread-safe. A file entry is started with start_file and given its whole
 // content with write. After any failure the writer must not be used further
@@ -71,6 +77,7 @@ class ZipWriter {
 
   File file_;
   DosTime time_;
+  std::string header_;  // the local header being written, reused
   uint64_t offset_ = 0;
   std::optional<std::string> pending_;  // started file entry awaiting its content
   std::vector<Written> written_;

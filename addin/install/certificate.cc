@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "addin/install/openssl_handles.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
 #include "core/paths.h"
@@ -18,25 +19,11 @@
 namespace word_addin {
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using Cert = std::unique_ptr<X509, Deleter<X509, X509_free>>;
-using Bio = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+using Key = KeyHandle;
+using Cert = CertHandle;
+using Bio = BioHandle;
 
 constexpr long kExpiryMarginSeconds = 30L * 24 * 60 * 60;
-
-// OpenSSL's text for the latest error of this thread, and the queue emptied.
-std::string openssl_error() {
-  const unsigned long code = ERR_peek_last_error();
-  ERR_clear_error();
-  if (code == 0) return "unknown OpenSSL error";
-  char text[256];
-  ERR_error_string_n(code, text, sizeof text);
-  return text;
-}
 
 std::string bio_text(BIO* bio) {
   char* data = nullptr;
@@ -119,7 +106,7 @@ base::Result<std::pair<std::string, std::string>> generate_pair() {
 
   Cert cert(X509_new());
   X509_NAME* name = cert ? X509_get_subject_name(cert.get()) : nullptr;
-  std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>> serial(BN_new());
+  BignumHandle serial(BN_new());
   X509V3_CTX ctx;
   bool built = name != nullptr && serial && X509_set_version(cert.get(), X509_VERSION_3) == 1 &&
                BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&

@@ -1,13 +1,19 @@
 // Shared pieces of the pane's page tests: a small stand-in for the add-in
-// server (the pane's files and its JSON routes), Chromium through
-// playwright-core, and opening the pane with the fake Office library served
-// at the address of Microsoft's hosted one.
+// server (the pane's files and its JSON routes), the application's own
+// add-in server started through blanko-bridge, opening the pane in Chromium
+// with the fake Office library served at the address of Microsoft's hosted
+// one, and saving the fake document as .docx.
 import { before, after } from 'node:test';
-import { chromium } from 'playwright-core';
 import http from 'node:http';
-import { readFileSync, existsSync } from 'node:fs';
+import https from 'node:https';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, existsSync, mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { startBridge, launchBrowser } from '../../ui/tests/harness.mjs';
+
+export { launchBrowser };
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 export const WEB_DIR = path.join(HERE, '..', 'web');
@@ -111,14 +117,6 @@ export async function startStandIn() {
   return { url: origin, custom, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-export function launchBrowser() {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
-}
-
 // Opens the pane at base + "/taskpane.html". office: the fake library's
 // configuration, or null for a page where the Office library fails to load.
 // ner: the source of the recogniser bridge to serve instead of the real one,
@@ -162,4 +160,72 @@ export const paragraphs = (page) => page.evaluate(() => FakeOffice.paragraphs())
 
 export async function waitForText(page, selector, expected) {
   await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, expected], { timeout: 20000 });
+}
+
+function healthOf(url) {
+  return new Promise((resolve) => {
+    const request = https.get(url + '/api/health', { rejectUnauthorized: false, timeout: 2000 }, (response) => {
+      response.resume();
+      resolve(response.statusCode === 200);
+    });
+    request.on('error', () => resolve(false));
+    request.on('timeout', () => request.destroy());
+  });
+}
+
+// The application's add-in server on its own port 8443, started through the
+// real core behind blanko-bridge with a data folder of its own. Another
+// process (a page test of the main window, whose page starts the server too)
+// may hold the port for a while: starting is tried again until this
+// process's server runs.
+export async function startRealServer() {
+  const bridge = await startBridge();
+  try {
+    const deadline = Date.now() + 120000;
+    for (;;) {
+      await bridge.call('start_addin_server');
+      let status;
+      do {
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        status = await bridge.call('addin_status');
+      } while (status.state === 'starting');
+      if (status.state === 'running' && await healthOf('https://127.0.0.1:8443')) break;
+      if (Date.now() > deadline) throw new Error('the add-in server did not start: ' + status.error);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    }
+  } catch (error) {
+    await bridge.stop();
+    throw error;
+  }
+  return { url: 'https://localhost:8443', bridge, close: () => bridge.stop() };
+}
+
+const NS = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" ' +
+  'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" ' +
+  'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
+
+// Writes the fake document as a minimal WordprocessingML package.
+export function saveDocx(file, bodyXml, pictures) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'blanko-docx-'));
+  const put = (name, content) => {
+    mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    writeFileSync(path.join(dir, name), content);
+  };
+  put('[Content_Types].xml', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>' +
+    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">' +
+    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>' +
+    '<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>' +
+    '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>');
+  put('_rels/.rels', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>' +
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+    '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>');
+  put('word/_rels/document.xml.rels', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>' +
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+    pictures.map((_, i) => '<Relationship Id="rIdPic' + (i + 1) + '" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image' + (i + 1) + '.png"/>').join('') +
+    '</Relationships>');
+  pictures.forEach((p, i) => put('word/media/image' + (i + 1) + '.png', Buffer.from(p.base64, 'base64')));
+  put('word/document.xml', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document ' + NS + '><w:body>' +
+    bodyXml + '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>');
+  execFileSync('zip', ['-q', '-X', '-r', file, '[Content_Types].xml', '_rels', 'word'], { cwd: dir });
+  rmSync(dir, { recursive: true, force: true });
 }

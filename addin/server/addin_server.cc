@@ -2,12 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/err.h>
 #include <openssl/pem.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "addin/install/certificate.h"
+#include "addin/install/openssl_handles.h"
 #include "addin/server/router.h"
 #include "base/read_file.h"
 
@@ -24,11 +25,6 @@ namespace {
 constexpr std::string_view kWildcard = "[\\s\\S]*";
 constexpr int kWorkers = 8;
 constexpr time_t kIoLimitSeconds = 3;
-
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
 
 // Binds a probe socket the way the server does, to learn why binding failed.
 int bind_error(uint16_t port) {
@@ -46,31 +42,20 @@ int bind_error(uint16_t port) {
   return error;
 }
 
-std::string openssl_error(const char* fallback) {
-  const unsigned long code = ERR_peek_last_error();
-  ERR_clear_error();
-  if (code == 0) return fallback;
-  char text[256];
-  ERR_error_string_n(code, text, sizeof text);
-  return text;
-}
-
 // The HTTPS server for these PEM texts, or the reason it cannot be made.
 base::Result<std::unique_ptr<httplib::SSLServer>> make_server(const std::string& cert_pem,
                                                               const std::string& key_pem) {
-  std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> cert_bio(
-      BIO_new_mem_buf(cert_pem.data(), static_cast<int>(cert_pem.size())));
-  std::unique_ptr<X509, Deleter<X509, X509_free>> cert(
-      PEM_read_bio_X509(cert_bio.get(), nullptr, nullptr, nullptr));
-  if (!cert) return base::Error(openssl_error("no certificate found"));
-  std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> key_bio(
-      BIO_new_mem_buf(key_pem.data(), static_cast<int>(key_pem.size())));
+  word_addin::BioHandle cert_bio(BIO_new_mem_buf(cert_pem.data(), static_cast<int>(cert_pem.size())));
+  word_addin::CertHandle cert(PEM_read_bio_X509(cert_bio.get(), nullptr, nullptr, nullptr));
+  if (!cert) return base::Error(word_addin::openssl_error("no certificate found"));
+  word_addin::BioHandle key_bio(BIO_new_mem_buf(key_pem.data(), static_cast<int>(key_pem.size())));
   // PKCS #8 or the older PKCS #1 RSA form.
-  std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>> key(
-      PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr));
-  if (!key) return base::Error(openssl_error("no private key found"));
+  word_addin::KeyHandle key(PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr));
+  if (!key) return base::Error(word_addin::openssl_error("no private key found"));
   auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
-  if (!server->is_valid()) return base::Error(openssl_error("the certificate and key do not match"));
+  if (!server->is_valid()) {
+    return base::Error(word_addin::openssl_error("the certificate and key do not match"));
+  }
   return server;
 }
 
@@ -102,6 +87,20 @@ void configure(httplib::SSLServer& server) {
   server.Put(all, httplib::Server::HandlerWithContentReader(streamed));
   server.Patch(all, plain);
   server.Patch(all, httplib::Server::HandlerWithContentReader(streamed));
+  // Methods the library has no handler for (CONNECT, TRACE, any other word)
+  // get the router's "not found" rather than the library's bare 400.
+  server.set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request& request, httplib::Response& response) {
+        static constexpr std::string_view kRouted[] = {"GET",    "HEAD",    "POST", "PUT",
+                                                       "DELETE", "OPTIONS", "PATCH"};
+        const bool routed =
+            std::find(std::begin(kRouted), std::end(kRouted), request.method) != std::end(kRouted);
+        if (routed || response.has_header("X-Content-Type-Options")) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        send_error(response, 404, "Не найдено.");
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 }
 
 void run_server(uint16_t port) {

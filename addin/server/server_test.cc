@@ -17,6 +17,8 @@
 #include "addin/fields/custom_fields.h"
 #include "base/read_file.h"
 #include "core/catalogue/temp_data_folder.h"
+#include "platform/nss_certificate_tool.h"
+#include "platform/run_program.h"
 
 namespace addin_server {
 namespace {
@@ -214,6 +216,9 @@ TEST_F(Server, PathsFindFilesOrAnswerNotFound) {
       {"HEAD", "/", 404, nullptr, nullptr},
       {"PUT", "/api/custom", 404, "Не найдено.", nullptr},
       {"PATCH", "/", 404, "Не найдено.", nullptr},
+      {"CONNECT", "/", 404, "Не найдено.", nullptr},
+      {"TRACE", "/", 404, "Не найдено.", nullptr},
+      {"BREW", "/", 404, "Не найдено.", nullptr},
       {"POST", "/api/other", 404, "Не найдено.", nullptr},
       {"DELETE", "/api/custom", 404, "Не найдено.", nullptr},
       {"DELETE", "/api/other/x", 404, "Не найдено.", nullptr},
@@ -315,6 +320,34 @@ TEST_F(Server, SilentClientsDoNotHoldOthers) {
   EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(8));
   ::close(one);
   for (int fd : many) ::close(fd);
+}
+
+// The generated certificate satisfies a browser once it is in the user's NSS
+// database: the page loads with no certificate error.
+TEST_F(Server, ChromiumLoadsThePaneOnceTheCertificateIsTrusted) {
+  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
+  const auto home = data_->root() / "home";
+  std::filesystem::create_directories(home);
+  const std::string cert = (data_->data_dir() / "addin" / "certs" / "localhost.pem").string();
+  const std::string url = "https://localhost:" + std::to_string(port_) + "/manifest.xml";
+  auto load = [&] {
+    // run_program's environment is this process's, so HOME is set around it.
+    const char* saved = std::getenv("HOME");
+    const std::string saved_home = saved ? saved : "";
+    ::setenv("HOME", home.c_str(), 1);
+    auto run = platform::run_program(
+        "/usr/bin/chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                              "--disable-component-update", "--disable-sync", "--no-first-run", "--dump-dom", url});
+    ::setenv("HOME", saved_home.c_str(), 1);
+    return run.ok() ? run->out : std::string();
+  };
+  platform::NssCertificateTool nss;
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.c_str(), 1);
+  auto added = nss.run({"-f", "-user", "-addstore", "Root", cert});
+  ::setenv("HOME", saved_home.c_str(), 1);
+  ASSERT_TRUE(added.ok() && added->exit_code == 0);
+  EXPECT_THAT(load(), HasSubstr("OfficeApp"));
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ let toastTimer = null;
 let pendingConfirm = null;
 let keyTouched = false;
 
-function $(id) {
+function byId(id) {
   return document.getElementById(id);
 }
 
@@ -374,7 +374,7 @@ function start() {
     confirmDialog: 'confirm-dialog', confirmClose: 'confirm-close', confirmText: 'confirm-text',
     confirmCancel: 'confirm-cancel', confirmOk: 'confirm-ok', toast: 'toast',
   };
-  for (const [name, id] of Object.entries(ids)) el[name] = $(id);
+  for (const [name, id] of Object.entries(ids)) el[name] = byId(id);
 
   el.search.addEventListener('input', onSearch);
   el.clearSearch.addEventListener('click', clearSearch);

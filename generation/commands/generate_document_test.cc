@@ -12,7 +12,7 @@
 #include "core/catalogue/classes.h"
 #include "core/catalogue/temp_data_folder.h"
 #include "generation/testing/office_tools.h"
-#include "zip/zip_writer.h"
+#include "generation/testing/package.h"
 
 namespace generation {
 namespace {
@@ -112,12 +112,7 @@ void write_rich_template(const fs::path& path) {
        "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/></w:r>" +
            text_run(" Примечание: {{ note }}") + "</w:p></w:footnote></w:footnotes>"},
   };
-  auto writer = zip::ZipWriter::create(path, zip::dos_time_now()).value();
-  for (const auto& [name, content] : entries) {
-    ASSERT_TRUE(writer.start_file(name).ok());
-    ASSERT_TRUE(writer.write(content).ok());
-  }
-  ASSERT_TRUE(writer.finish().ok());
+  ASSERT_TRUE(test_package::write(path, entries).ok());
 }
 
 const std::vector<std::string> kKeys = {

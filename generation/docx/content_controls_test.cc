@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "base/test_folder.h"
+#include "generation/testing/package.h"
 #include "zip/read_file.h"
-#include "zip/zip_reader.h"
-#include "zip/zip_writer.h"
 
 namespace docx {
 namespace {
@@ -110,28 +109,14 @@ class ConvertPackageTest : public base::FolderTest {
  protected:
   std::filesystem::path write_package(const std::string& document) {
     const auto path = dir_ / "шаблон.docx";
-    auto writer = zip::ZipWriter::create(path, zip::DosTime{}).value();
-    EXPECT_TRUE(writer.start_file("[Content_Types].xml").ok());
-    EXPECT_TRUE(writer.write("<Types/>").ok());
-    EXPECT_TRUE(writer.add_directory("word/").ok());
-    EXPECT_TRUE(writer.start_file("word/document.xml").ok());
-    EXPECT_TRUE(writer.write(document).ok());
-    EXPECT_TRUE(writer.start_file("word/footer1.xml").ok());
-    EXPECT_TRUE(writer.write("<w:ftr xmlns:w=\"w\">" + sdt(tag("page_note"), "<w:p/>") + "</w:ftr>").ok());
-    EXPECT_TRUE(writer.start_file("docProps/custom.xml").ok());
-    EXPECT_TRUE(writer.write(sdt(tag("untouched"), "")).ok());
-    EXPECT_TRUE(writer.finish().ok());
+    EXPECT_TRUE(test_package::write(
+                    path, {{"[Content_Types].xml", "<Types/>"},
+                           {"word/", ""},
+                           {"word/document.xml", document},
+                           {"word/footer1.xml", "<w:ftr xmlns:w=\"w\">" + sdt(tag("page_note"), "<w:p/>") + "</w:ftr>"},
+                           {"docProps/custom.xml", sdt(tag("untouched"), "")}})
+                    .ok());
     return path;
-  }
-
-  std::vector<std::pair<std::string, std::string>> read_package(const std::filesystem::path& path) {
-    const std::string bytes = zip::read_file(path).value();
-    auto reader = zip::ZipReader::open(bytes).value();
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (size_t i = 0; i < reader.entries().size(); ++i) {
-      entries.emplace_back(reader.entries()[i].name, reader.read(i, reader.open_entry(i).value()).value());
-    }
-    return entries;
   }
 
   size_t files_in_folder() const {
@@ -146,7 +131,7 @@ TEST_F(ConvertPackageTest, RewritesInPlaceOnceAndKeepsEntryOrder) {
   auto keys = convert_content_controls(path);
   ASSERT_TRUE(keys.ok()) << keys.error();
   EXPECT_EQ(*keys, (std::vector<std::string>{"client", "page_note"}));
-  const auto entries = read_package(path);
+  const auto entries = test_package::read(path);
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[1].first, "word/");
   EXPECT_EQ(entries[2].second, body("<w:p>" + kPlaceholderRun + kPlaceholderRun + "</w:p>"));

@@ -1,101 +1,150 @@
 #include "generation/docx/fill_part.h"
 
-#include <re2/re2.h>
-
-#include <cstdlib>
-#include <memory>
-
-#include "base/unicode_regex.h"
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace docx {
 namespace {
 
-constexpr char kParagraph[] = "(?s)<w:p\\b[^>]*>.*?</w:p>";
-// The opening tag may not end in "/>": an empty element holds no text.
-constexpr char kTextElement[] = "(?s)(<w:t\\b(?:[^>]*[^>/])?>)(.*?)(</w:t>)";
+constexpr std::string_view kParagraphOpen = "<w:p";
+constexpr std::string_view kParagraphClose = "</w:p>";
+constexpr std::string_view kTextOpen = "<w:t";
+constexpr std::string_view kTextClose = "</w:t>";
+constexpr size_t kNone = static_cast<size_t>(-1);
 
-// Compiled once: the expressions are constant and RE2 matches from any thread.
-std::unique_ptr<re2::RE2> compile(const char* pattern) {
-  auto re = base::compile_regex(pattern);
-  if (!re.ok()) std::abort();  // a constant expression
-  return std::move(re).value();
+// A byte that can continue an XML name: ASCII letters, digits and "_", and
+// every byte of a non-ASCII character (letters of other scripts).
+bool is_word_byte(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+         u == '_';
 }
 
-const re2::RE2& paragraph_regex() {
-  static const std::unique_ptr<re2::RE2> re = compile(kParagraph);
-  return *re;
+// When a start tag of `name` (followed by a non-word byte) begins at `pos`,
+// returns the offset just past its ">"; kNone otherwise. `self_closing` tells
+// whether the tag ends in "/>".
+size_t start_tag_end(std::string_view text, size_t pos, std::string_view name, bool& self_closing) {
+  const size_t after = pos + name.size();
+  if (text.compare(pos, name.size(), name) != 0 || after >= text.size() || is_word_byte(text[after])) {
+    return kNone;
+  }
+  const size_t gt = text.find('>', after);
+  if (gt == std::string_view::npos) return kNone;
+  self_closing = text[gt - 1] == '/';
+  return gt + 1;
 }
 
-const re2::RE2& text_element_regex() {
-  static const std::unique_ptr<re2::RE2> re = compile(kTextElement);
-  return *re;
-}
-
-std::string_view view(const re2::StringPiece& p) { return {p.data(), p.size()}; }
-
-struct TextElement {
-  std::string_view whole;  // the element from its opening tag to "</w:t>"
-  std::string_view open_tag;
-  std::string_view text;
+struct Paragraph {
+  size_t begin;    // the "<" of its start tag
+  size_t end;      // just past its "</w:p>"
+  uint32_t depth;  // 0 for a paragraph inside no other
 };
 
-std::vector<TextElement> text_elements(std::string_view span, const re2::RE2& re) {
-  std::vector<TextElement> found;
-  re2::StringPiece input(span.data(), span.size());
-  re2::StringPiece m[3];
-  size_t pos = 0;
-  while (pos < span.size() && re.Match(input, pos, span.size(), re2::RE2::UNANCHORED, m, 3)) {
-    found.push_back({view(m[0]), view(m[1]), view(m[2])});
-    pos = static_cast<size_t>(m[0].data() + m[0].size() - span.data());
+// The complete paragraphs of `part`, ordered by their start tags.
+std::vector<Paragraph> find_paragraphs(std::string_view part) {
+  std::vector<Paragraph> found;
+  std::vector<size_t> open;  // start offsets of the paragraphs not yet closed
+  for (size_t pos = part.find('<'); pos != std::string_view::npos; pos = part.find('<', pos + 1)) {
+    if (part.compare(pos, kParagraphClose.size(), kParagraphClose) == 0) {
+      if (open.empty()) continue;
+      found.push_back({open.back(), pos + kParagraphClose.size(), static_cast<uint32_t>(open.size() - 1)});
+      open.pop_back();
+      pos += kParagraphClose.size() - 1;
+      continue;
+    }
+    bool self_closing = false;
+    const size_t tag_end = start_tag_end(part, pos, kParagraphOpen, self_closing);
+    if (tag_end == kNone) continue;
+    if (!self_closing) open.push_back(pos);
+    pos = tag_end - 1;
   }
+  std::sort(found.begin(), found.end(),
+            [](const Paragraph& a, const Paragraph& b) { return a.begin < b.begin; });
   return found;
 }
+
+// The text of one text element: where it lies in the part.
+struct TextRange {
+  size_t begin;
+  size_t end;
+};
+
+// Appends the text elements that lie wholly inside [begin, end) of `part`.
+void find_text_elements(std::string_view part, size_t begin, size_t end, std::vector<TextRange>& out) {
+  const std::string_view segment = part.substr(0, end);
+  for (size_t pos = segment.find(kTextOpen, begin); pos != std::string_view::npos;
+       pos = segment.find(kTextOpen, pos + 1)) {
+    bool self_closing = false;
+    const size_t tag_end = start_tag_end(segment, pos, kTextOpen, self_closing);
+    if (tag_end == kNone || self_closing) continue;
+    const size_t close = segment.find(kTextClose, tag_end);
+    if (close == std::string_view::npos) return;  // no later element can close either
+    out.push_back({tag_end, close});
+    pos = close + kTextClose.size() - 1;
+  }
+}
+
+// The own text elements of paragraph `i`: those outside the paragraphs it
+// holds. `paragraphs` is ordered by start tag, so its nested ones follow it.
+void own_text_elements(std::string_view part, const std::vector<Paragraph>& paragraphs, size_t i,
+                       std::vector<TextRange>& out) {
+  const Paragraph& p = paragraphs[i];
+  size_t from = p.begin;
+  for (size_t j = i + 1; j < paragraphs.size() && paragraphs[j].begin < p.end; ++j) {
+    if (paragraphs[j].depth != p.depth + 1) continue;
+    find_text_elements(part, from, paragraphs[j].begin, out);
+    from = paragraphs[j].end;
+  }
+  find_text_elements(part, from, p.end, out);
+}
+
+// One replaced text: the range of an element's text and its new content
+// (an index into the filled texts, or kNone for empty).
+struct Edit {
+  size_t begin;
+  size_t end;
+  size_t filled;
+};
 
 }  // namespace
 
 RenderedText fill_part(std::string_view part, const ValueMap& context) {
-  const re2::RE2& paragraph = paragraph_regex();
-  const re2::RE2& text_element = text_element_regex();
-  re2::StringPiece input(part.data(), part.size());
-  re2::StringPiece m[1];
-  if (!paragraph.Match(input, 0, part.size(), re2::RE2::UNANCHORED, m, 1)) {
-    return render_text(part, context);
-  }
-  RenderedText out;
-  out.text.reserve(part.size());
-  size_t pos = 0;
-  while (pos < part.size() &&
-         paragraph.Match(input, pos, part.size(), re2::RE2::UNANCHORED, m, 1)) {
-    const std::string_view span = view(m[0]);
-    const size_t start = static_cast<size_t>(span.data() - part.data());
-    out.text.append(part.substr(pos, start - pos));
-    pos = start + span.size();
+  const std::vector<Paragraph> paragraphs = find_paragraphs(part);
+  if (paragraphs.empty()) return render_text(part, context);
 
-    const std::vector<TextElement> elements = text_elements(span, text_element);
-    std::string joined;
-    for (const TextElement& e : elements) joined.append(e.text);
-    if (joined.empty()) {
-      out.text.append(span);
-      continue;
-    }
+  RenderedText out;
+  std::vector<std::string> filled_texts;
+  std::vector<Edit> edits;
+  std::vector<TextRange> elements;
+  std::string joined;
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    elements.clear();
+    own_text_elements(part, paragraphs, i, elements);
+    joined.clear();
+    for (const TextRange& e : elements) joined.append(part.substr(e.begin, e.end - e.begin));
+    // Without "{{" the text holds no placeholder and stays as it is.
+    if (joined.find("{{") == std::string::npos) continue;
     RenderedText filled = render_text(joined, context);
     for (std::string& w : filled.warnings) out.warnings.push_back(std::move(w));
-    if (filled.text == joined) {
-      out.text.append(span);
-      continue;
-    }
-    const char* copied = span.data();
-    for (size_t i = 0; i < elements.size(); ++i) {
-      const TextElement& e = elements[i];
-      out.text.append(copied, static_cast<size_t>(e.whole.data() - copied));
-      out.text.append(e.open_tag);
-      if (i == 0) out.text.append(filled.text);
-      out.text.append("</w:t>");
-      copied = e.whole.data() + e.whole.size();
-    }
-    out.text.append(copied, static_cast<size_t>(span.data() + span.size() - copied));
+    if (filled.text == joined) continue;
+    edits.push_back({elements[0].begin, elements[0].end, filled_texts.size()});
+    filled_texts.push_back(std::move(filled.text));
+    for (size_t k = 1; k < elements.size(); ++k) edits.push_back({elements[k].begin, elements[k].end, kNone});
   }
-  out.text.append(part.substr(pos));
+  if (edits.empty()) {
+    out.text.assign(part);
+    return out;
+  }
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+  out.text.reserve(part.size());
+  size_t copied = 0;
+  for (const Edit& e : edits) {
+    out.text.append(part.substr(copied, e.begin - copied));
+    if (e.filled != kNone) out.text.append(filled_texts[e.filled]);
+    copied = e.end;
+  }
+  out.text.append(part.substr(copied));
   return out;
 }
 

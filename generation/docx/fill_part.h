@@ -1,15 +1,26 @@
 // Filling the placeholders of one XML part of a package, per paragraph.
 //
-// A paragraph is a span from "<w:p" followed by a non-word character up to
-// the nearest "</w:p>"; its text elements are <w:t ...>text</w:t> (a
-// self-closing <w:t/> holds no text and is left alone). The texts of a
-// paragraph's text elements are joined and filled as one text, so a
-// placeholder split over several runs is found. A paragraph whose filled text
-// differs gets the whole text in its first text element and empty later ones;
-// every other byte of the part is copied unchanged. A part without any
-// paragraph is filled as one whole text, markup included.
+// A paragraph runs from a "<w:p" start tag (followed by a non-word character;
+// an empty <w:p/> holds nothing) to its matching "</w:p>". A paragraph may
+// hold other paragraphs, as text boxes and shapes with text do, in the
+// drawing and again in its VML fallback: each nested paragraph is filled as
+// a paragraph of its own, and the outer one from its own text elements only,
+// those before and after the nested content, so no text moves from one
+// paragraph to another. A paragraph that nests nothing is filled as the
+// nearest-"</w:p>" rule alone would fill it.
 //
-// Thread-safe: a pure function.
+// The text elements of a paragraph are <w:t ...>text</w:t> (a self-closing
+// <w:t/> holds no text and is left alone). Their texts are joined and filled
+// as one text, so a placeholder split over several runs is found. A
+// paragraph whose filled text differs gets the whole text in its first text
+// element and empty later ones; every other byte of the part is copied
+// unchanged. A part without any paragraph is filled as one whole text,
+// markup included. Unbalanced markup is tolerated: a stray "</w:p>" is
+// ordinary text and a paragraph that is never closed is not filled (the
+// complete paragraphs inside it are).
+//
+// Thread-safe: a pure function. Warnings come in the order of the
+// paragraphs' start tags.
 #ifndef BLANKO_GENERATION_DOCX_FILL_PART_H_
 #define BLANKO_GENERATION_DOCX_FILL_PART_H_
 

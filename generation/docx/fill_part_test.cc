@@ -40,11 +40,51 @@ TEST(FillPart, FillsParagraphsAcrossRuns) {
       {"placeholders outside text elements stay",
        "<w:p><wp:docPr descr=\"{{ sum }}\"/>" + run("x") + "</w:p>{{ sum }}",
        "<w:p><wp:docPr descr=\"{{ sum }}\"/>" + run("x") + "</w:p>{{ sum }}"},
-      {"text box: the span ends at its first closing tag",
-       "<w:p>" + run("A {{ sum }}") + "<w:txbxContent><w:p>" + run("B") + "</w:p><w:p>" +
-           run("{{ sum }}") + "</w:p></w:txbxContent>" + run("{{ sum }}") + "</w:p>",
-       "<w:p>" + run("A 1 000B") + "<w:txbxContent><w:p>" + run("") + "</w:p><w:p>" + run("1 000") +
-           "</w:p></w:txbxContent>" + run("{{ sum }}") + "</w:p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RenderedText r = fill_part(c.in, context);
+    EXPECT_EQ(r.text, c.out);
+    EXPECT_TRUE(r.warnings.empty());
+  }
+}
+
+// A text box inside a paragraph, as Word writes it: the drawing and its VML
+// fallback copy each hold the box's paragraphs.
+std::string text_box(const std::string& inner) {
+  return "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor><wps:wsp><wps:txbx>"
+         "<w:txbxContent>" + inner + "</w:txbxContent></wps:txbx></wps:wsp></wp:anchor></w:drawing></mc:Choice>"
+         "<mc:Fallback><w:pict><v:shape><v:textbox><w:txbxContent>" + inner +
+         "</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>";
+}
+
+TEST(FillPart, FillsNestedParagraphsOnTheirOwn) {
+  const ValueMap context = {{"fio", "Петров П. П."}, {"sum", "1 000"}};
+  struct Case {
+    const char* what;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"split placeholder in a text box, another after it",
+       "<w:p>" + run("До ") + text_box("<w:p>" + run("{{ fi") + run("o }}") + "</w:p><w:p>" + run("Б") + "</w:p>") +
+           run(" после {{ sum }}") + "</w:p>",
+       "<w:p>" + run("До  после 1 000") + text_box("<w:p>" + run("Петров П. П.") + run("") + "</w:p><w:p>" + run("Б") +
+           "</w:p>") + run("") + "</w:p>"},
+      {"outer paragraph without placeholders keeps its text in place",
+       "<w:p>" + run("До") + text_box("<w:p>" + run("{{sum}}") + "</w:p>") + run("после") + "</w:p>",
+       "<w:p>" + run("До") + text_box("<w:p>" + run("1 000") + "</w:p>") + run("после") + "</w:p>"},
+      {"a text box in a text box",
+       "<w:p>" + text_box("<w:p>" + run("{{ sum }}") + text_box("<w:p>" + run("{{ fio }}") + "</w:p>") + "</w:p>") +
+           "</w:p>",
+       "<w:p>" + text_box("<w:p>" + run("1 000") + text_box("<w:p>" + run("Петров П. П.") + "</w:p>") + "</w:p>") +
+           "</w:p>"},
+      {"a paragraph never closed is not filled, the ones inside it are",
+       "<w:p>" + run("{{ sum }}") + "<w:p>" + run("{{ fio }}") + "</w:p>",
+       "<w:p>" + run("{{ sum }}") + "<w:p>" + run("Петров П. П.") + "</w:p>"},
+      {"a stray closing tag and an empty paragraph change nothing",
+       "</w:p><w:p/><w:p>" + run("{{ fi") + run("o }}") + "</w:p></w:p>",
+       "</w:p><w:p/><w:p>" + run("Петров П. П.") + run("") + "</w:p></w:p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

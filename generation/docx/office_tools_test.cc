@@ -14,6 +14,7 @@
 #include "generation/testing/office_tools.h"
 #include "base/test_folder.h"
 #include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
 
 namespace docx {
 namespace {
@@ -27,10 +28,52 @@ using office_tools::ToolRun;
 
 using OfficeTools = base::FolderTest;
 
-TEST_F(OfficeTools, FilledSampleOpensConvertsAndParses) {
+bool have_tools() {
   for (const char* tool : {"soffice", "pdftotext", "unzip", "xmllint"}) {
-    if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!have(tool)) return false;
   }
+  return true;
+}
+
+// unzip finds no damage in the package and xmllint parses every part.
+void check_package(const fs::path& package, const fs::path& dir) {
+  const ToolRun test = run({"unzip", "-t", package.string()});
+  EXPECT_EQ(test.status, 0) << test.output;
+  EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+
+  const std::string bytes = zip::read_file(package).value();
+  auto reader = zip::ZipReader::open(bytes);
+  ASSERT_TRUE(reader.ok());
+  for (size_t i = 0; i < reader->entries().size(); ++i) {
+    const std::string& name = reader->entries()[i].name;
+    SCOPED_TRACE(name);
+    if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+    const fs::path part = dir / ("part" + std::to_string(i) + ".xml");
+    std::ofstream(part, std::ios::binary) << reader->read(i, reader->open_entry(i).value()).value();
+    const ToolRun lint = run({"xmllint", "--noout", part.string()});
+    EXPECT_EQ(lint.status, 0) << lint.output;
+  }
+}
+
+// The document converted by LibreOffice to PDF and its text by pdftotext,
+// runs of white space squeezed to one space. `raw` keeps the order in which
+// the page draws its text, so text beside a box does not interleave with it.
+std::string pdf_text(const fs::path& package, const fs::path& dir, bool raw = false) {
+  const ToolRun convert = run({"soffice", "--headless", "--norestore",
+                           "-env:UserInstallation=file://" + (dir / "profile").string(),
+                           "--convert-to", "pdf", "--outdir", dir.string(), package.string()});
+  EXPECT_EQ(convert.status, 0) << convert.output;
+  std::vector<std::string> args = {"pdftotext", "-enc", "UTF-8"};
+  if (raw) args.push_back("-raw");
+  args.push_back((dir / (package.stem().string() + ".pdf")).string());
+  args.push_back("-");
+  const ToolRun text = run(args);
+  EXPECT_EQ(text.status, 0) << text.output;
+  return squeeze_spaces(text.output);
+}
+
+TEST_F(OfficeTools, FilledSampleOpensConvertsAndParses) {
+  if (!have_tools()) GTEST_SKIP() << "LibreOffice, poppler-utils, unzip or xmllint is not installed";
   const fs::path& dir = dir_;
   const ValueMap values = {
       {"contract_number", "Д-2026/17"},
@@ -58,34 +101,86 @@ TEST_F(OfficeTools, FilledSampleOpensConvertsAndParses) {
   ASSERT_TRUE(warnings.ok()) << warnings.error();
   EXPECT_TRUE(warnings->empty());
 
-  const ToolRun test = run({"unzip", "-t", filled.string()});
-  EXPECT_EQ(test.status, 0) << test.output;
-  EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+  check_package(filled, dir);
 
-  const std::string bytes = zip::read_file(filled).value();
-  auto reader = zip::ZipReader::open(bytes);
-  ASSERT_TRUE(reader.ok());
-  for (size_t i = 0; i < reader->entries().size(); ++i) {
-    const std::string& name = reader->entries()[i].name;
-    SCOPED_TRACE(name);
-    const fs::path part = dir / ("part" + std::to_string(i) + ".xml");
-    std::ofstream(part, std::ios::binary) << reader->read(i, reader->open_entry(i).value()).value();
-    const ToolRun lint = run({"xmllint", "--noout", part.string()});
-    EXPECT_EQ(lint.status, 0) << lint.output;
-  }
-
-  const ToolRun convert = run({"soffice", "--headless", "--norestore",
-                           "-env:UserInstallation=file://" + (dir / "profile").string(),
-                           "--convert-to", "pdf", "--outdir", dir.string(), filled.string()});
-  ASSERT_EQ(convert.status, 0) << convert.output;
-  const ToolRun text = run({"pdftotext", "-enc", "UTF-8", (dir / "filled.pdf").string(), "-"});
-  ASSERT_EQ(text.status, 0) << text.output;
-  const std::string shown = squeeze_spaces(text.output);
+  const std::string shown = pdf_text(filled, dir);
   for (const auto& [key, value] : values) {
     SCOPED_TRACE(key);
     EXPECT_NE(shown.find(value), std::string::npos) << shown;
   }
   EXPECT_EQ(shown.find("{{"), std::string::npos) << shown;
+}
+
+// A paragraph holding a text box, drawing and VML fallback, whose paragraph
+// has a placeholder split over two runs, and a placeholder after the box.
+constexpr char kTextBoxDocument[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
+    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+    R"(xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape" )"
+    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+    R"(xmlns:v="urn:schemas-microsoft-com:vml"><w:body><w:p>)"
+    R"(<w:r><w:t xml:space="preserve">Перед рамкой. </w:t></w:r><w:r><mc:AlternateContent>)"
+    R"(<mc:Choice Requires="wps"><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0">)"
+    R"(<wp:extent cx="3200400" cy="914400"/><wp:docPr id="1" name="Надпись 1"/><a:graphic>)"
+    R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:wsp>)"
+    R"(<wps:cNvSpPr txBox="1"/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="3200400" cy="914400"/></a:xfrm>)"
+    R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></wps:spPr><wps:txbx><w:txbxContent>)"
+    R"(<w:p><w:r><w:t xml:space="preserve">В рамке: {{ fi</w:t></w:r><w:r><w:t>o }}</w:t></w:r></w:p>)"
+    R"(</w:txbxContent></wps:txbx><wps:bodyPr wrap="square" anchor="t"/></wps:wsp></a:graphicData></a:graphic>)"
+    R"(</wp:inline></w:drawing></mc:Choice><mc:Fallback><w:pict>)"
+    R"(<v:shape id="box1" type="#_x0000_t202" style="width:252pt;height:72pt"><v:textbox><w:txbxContent>)"
+    R"(<w:p><w:r><w:t xml:space="preserve">В рамке: {{ fi</w:t></w:r><w:r><w:t>o }}</w:t></w:r></w:p>)"
+    R"(</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>)"
+    R"(<w:r><w:t xml:space="preserve"> После рамки: {{ sum }}</w:t></w:r></w:p>)"
+    R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>)";
+
+TEST_F(OfficeTools, FillsATextBoxAndTheTextAfterIt) {
+  if (!have_tools()) GTEST_SKIP() << "LibreOffice, poppler-utils, unzip or xmllint is not installed";
+  const fs::path source = dir_ / "box.docx";
+  const fs::path filled = dir_ / "box_filled.docx";
+  {
+    auto w = zip::ZipWriter::create(source, zip::DosTime{});
+    ASSERT_TRUE(w.ok());
+    const std::pair<const char*, std::string> entries[] = {
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
+         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+         R"(Target="word/document.xml"/></Relationships>)"},
+        {"word/document.xml", kTextBoxDocument},
+    };
+    for (const auto& [name, content] : entries) {
+      ASSERT_TRUE(w->start_file(name).ok());
+      ASSERT_TRUE(w->write(content).ok());
+    }
+    ASSERT_TRUE(w->finish().ok());
+  }
+  auto warnings = render_docx(source, filled, {{"fio", "Петров Пётр Петрович"}, {"sum", "1 000 руб."}});
+  ASSERT_TRUE(warnings.ok()) << warnings.error();
+  EXPECT_TRUE(warnings->empty());
+  check_package(filled, dir_);
+
+  const std::string bytes = zip::read_file(filled).value();
+  auto reader = zip::ZipReader::open(bytes);
+  ASSERT_TRUE(reader.ok());
+  const std::string document = reader->read(2, reader->open_entry(2).value()).value();
+  EXPECT_EQ(document.find("{{"), std::string::npos);
+  const std::string in_box = "В рамке: Петров Пётр Петрович</w:t></w:r><w:r><w:t></w:t></w:r></w:p></w:txbxContent>";
+  const size_t drawing = document.find(in_box);
+  ASSERT_NE(drawing, std::string::npos) << document;
+  EXPECT_NE(document.find(in_box, drawing + 1), std::string::npos) << "the fallback copy";
+  EXPECT_NE(document.find(">Перед рамкой.  После рамки: 1 000 руб.</w:t>"), std::string::npos) << document;
+
+  const std::string shown = pdf_text(filled, dir_, /*raw=*/true);
+  for (const char* value : {"В рамке: Петров Пётр Петрович", "После рамки: 1 000 руб."}) {
+    EXPECT_NE(shown.find(value), std::string::npos) << shown;
+  }
 }
 
 }  // namespace

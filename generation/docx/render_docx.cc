@@ -47,6 +47,7 @@ class TempFile {
 base::Result<Warnings, DocxError> copy_entries(const zip::ZipReader& reader, zip::ZipWriter& writer,
                                                const ValueMap& context) {
   Warnings warnings;
+  std::string content;  // one buffer for every entry, grown to the largest
   for (size_t i = 0; i < reader.entries().size(); ++i) {
     const zip::ZipEntry& entry = reader.entries()[i];
     auto data = reader.open_entry(i);
@@ -57,17 +58,22 @@ base::Result<Warnings, DocxError> copy_entries(const zip::ZipReader& reader, zip
       }
       continue;
     }
-    auto content = reader.read(i, *data);
-    if (!content.ok()) return fail("Ошибка чтения ZIP: ", content.error());
-    if (is_editable_part(entry.name) && base::is_valid_utf8(*content)) {
-      RenderedText filled = fill_part(*content, context);
-      *content = std::move(filled.text);
+    if (auto st = reader.read_into(i, *data, content); !st.ok()) {
+      return fail("Ошибка чтения ZIP: ", st.error());
+    }
+    // A part without "{{" holds no placeholder and would come back unchanged.
+    std::string_view written = content;
+    RenderedText filled;
+    if (is_editable_part(entry.name) && content.find("{{") != std::string::npos &&
+        base::is_valid_utf8(content)) {
+      filled = fill_part(content, context);
+      written = filled.text;
       for (std::string& w : filled.warnings) warnings.push_back(std::move(w));
     }
     if (auto st = writer.start_file(entry.name); !st.ok()) {
       return fail("Ошибка записи ZIP: ", st.error());
     }
-    if (auto st = writer.write(*content); !st.ok()) {
+    if (auto st = writer.write(written); !st.ok()) {
       return fail("Ошибка записи файла: ", st.error());
     }
   }

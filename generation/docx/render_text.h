@@ -12,6 +12,7 @@
 #ifndef BLANKO_GENERATION_DOCX_RENDER_TEXT_H_
 #define BLANKO_GENERATION_DOCX_RENDER_TEXT_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,19 @@ RenderedText render_text(std::string_view text, const ValueMap& context);
 
 // The placeholder expression, for the other readers of the same grammar.
 const char* placeholder_pattern();
+
+// One match of the placeholder expression: its bytes [begin, end) and its
+// key untrimmed (the expression's group 1 with the white space around it).
+struct PlaceholderMatch {
+  size_t begin;
+  size_t end;
+  std::string_view raw_key;
+};
+
+// The leftmost match of the placeholder expression at or after `from`, found
+// without a regular-expression engine (the filler's hot path); it finds what
+// the expression finds, spans included.
+std::optional<PlaceholderMatch> find_placeholder(std::string_view text, size_t from);
 
 }  // namespace docx
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <re2/re2.h>
+
+#include "base/trim.h"
+#include "base/unicode_regex.h"
 #include "generation/docx/xml_escape.h"
 
 namespace docx {
@@ -53,6 +57,36 @@ TEST(RenderText, EmptyContextHoldsNoKey) {
   const RenderedText r = render_text("{{ a }}{{ }}", {});
   EXPECT_EQ(r.text, "");
   EXPECT_EQ(r.warnings, Warnings{"Нет значения для поля «a»."});
+}
+
+// The byte scanner must find exactly what the placeholder expression finds.
+TEST(FindPlaceholder, MatchesTheExpression) {
+  const auto re = base::compile_regex(placeholder_pattern()).value();
+  const char* texts[] = {
+      "{{a}}",       "{{}}",        "{{ }}",        "{{{a}}}",      "{{a{{b}}",  "{{a}b}}",
+      "{{a}}}}",     "{a}} {{b}",   "{{a}",         "}}{{",         "{{\n}}",   "x{{{{y}}}}z",
+      "{{ a }}{{b}}", "{{ключ}}{",  "{{a\x7b}}",   "{{ {{ }} }}",  "{{{{}}}}",  "{{ф}}}}{{{}}",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> expected;
+    std::vector<std::string> found;
+    re2::StringPiece input(text);
+    re2::StringPiece m[2];
+    const size_t size = input.size();
+    for (size_t pos = 0; pos <= size && re->Match(input, pos, size, re2::RE2::UNANCHORED, m, 2);) {
+      expected.push_back(std::string(m[0].data(), m[0].size()) + "|" +
+                         base::trim(std::string_view(m[1].data(), m[1].size())));
+      pos = static_cast<size_t>(m[0].data() + m[0].size() - input.data());
+    }
+    const std::string_view view(text);
+    std::optional<PlaceholderMatch> p = find_placeholder(view, 0);
+    while (p) {
+      found.push_back(std::string(view.substr(p->begin, p->end - p->begin)) + "|" + base::trim(p->raw_key));
+      p = find_placeholder(view, p->end);
+    }
+    EXPECT_EQ(found, expected);
+  }
 }
 
 TEST(XmlEscape, EscapesMarkupAndDropsWhatXmlForbids) {

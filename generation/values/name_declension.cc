@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/panic.h"
 #include "generation/values/unicode_text.h"
 
 namespace transformers {
@@ -48,11 +49,11 @@ bool agrees(const Parse& parse, const std::string& gender) {
 
 const MorphAnalyzer* morph() {
   static const std::unique_ptr<MorphAnalyzer> cell = []() -> std::unique_ptr<MorphAnalyzer> {
+    // A broken built-in dictionary panics; the panic hook has recorded it,
+    // and names are then declined by nobody for the rest of the process.
     try {
-      auto created = MorphAnalyzer::default_analyzer();
-      if (!created) return nullptr;
-      return std::move(created).value();
-    } catch (...) {
+      return MorphAnalyzer::default_analyzer();
+    } catch (const base::PanicError&) {
       return nullptr;
     }
   }();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/panic.h"
 #include "morphology/analysis/inflection.h"
 #include "morphology/analysis/normalization.h"
 #include "morphology/analysis/ranking.h"
@@ -28,9 +29,9 @@ base::Result<MorphAnalyzer, DictionaryError> MorphAnalyzer::create(const Diction
   return build(data, embedded_probability_graph(), embedded_probability_tags());
 }
 
-base::Result<std::unique_ptr<MorphAnalyzer>, DictionaryError> MorphAnalyzer::default_analyzer() {
+std::unique_ptr<MorphAnalyzer> MorphAnalyzer::default_analyzer() {
   auto analyzer = create(embedded_data());
-  if (!analyzer.ok()) return base::Err{std::move(analyzer).error()};
+  if (!analyzer.ok()) base::panic("bundled dictionary must be valid: " + analyzer.error().debug_string());
   return std::make_unique<MorphAnalyzer>(std::move(analyzer).value());
 }
 

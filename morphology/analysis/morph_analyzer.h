@@ -12,7 +12,8 @@
 // fewer grammemes, the chain's order) and caches them; errors are not cached.
 //
 // Failures are values: DictionaryError for building and analysing,
-// InflectionError for inflecting; neither is meant for the user (a word that
+// InflectionError for inflecting (only a broken built-in dictionary is a
+// fatal failure); neither is meant for the user (a word that
 // cannot be declined stays as written).
 #ifndef BLANKO_MORPHOLOGY_ANALYSIS_MORPH_ANALYZER_H_
 #define BLANKO_MORPHOLOGY_ANALYSIS_MORPH_ANALYZER_H_
@@ -46,9 +47,10 @@ class MorphAnalyzer {
   // of kCacheCapacity words.
   static base::Result<MorphAnalyzer, DictionaryError> create(const DictionaryData& data);
   // The analyser of the dictionary built into the program. Call it once per
-  // process and keep the result; a failure means the program's own data is
-  // broken.
-  static base::Result<std::unique_ptr<MorphAnalyzer>, DictionaryError> default_analyzer();
+  // process and keep the result. A failure means the program's own data is
+  // broken: it panics (base::panic) with "bundled dictionary must be valid: "
+  // and the error's debug text, for the caller to catch as base::PanicError.
+  static std::unique_ptr<MorphAnalyzer> default_analyzer();
   // The analyser of a compiled dictionary kept in `folder` (the files
   // blanko-dictc writes), with that folder's probability table when it has
   // one, else the built-in table.

@@ -195,6 +195,14 @@ TEST(MorphAnalyzerTest, SharedBetweenThreads) {
   EXPECT_LE(info.size, 4u);
 }
 
+TEST(MorphAnalyzerTest, BuiltInDictionaryBuilds) {
+  // Whatever lexicon the program carries, it loads and analyses.
+  std::unique_ptr<MorphAnalyzer> analyzer = MorphAnalyzer::default_analyzer();
+  ASSERT_NE(analyzer, nullptr);
+  EXPECT_EQ(analyzer->cache_info().capacity, MorphAnalyzer::kCacheCapacity);
+  EXPECT_TRUE(analyzer->parse("слово").ok());
+}
+
 TEST(MorphAnalyzerTest, FolderErrorsAreIoErrors) {
   auto missing = MorphAnalyzer::from_folder("/nonexistent/dictionary");
   ASSERT_FALSE(missing.ok());

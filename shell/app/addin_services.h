@@ -28,6 +28,10 @@ struct AddinServices {
 
 AddinServices unregistered_addin();
 
+// The Word add-in's own operations: its server's start and the refresh of
+// the installed manifest with the system's certificate tool and registry.
+AddinServices word_addin_services();
+
 }  // namespace app
 
 #endif  // BLANKO_SHELL_APP_ADDIN_SERVICES_H_

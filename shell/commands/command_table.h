@@ -11,6 +11,7 @@
 #ifndef BLANKO_SHELL_COMMANDS_COMMAND_TABLE_H_
 #define BLANKO_SHELL_COMMANDS_COMMAND_TABLE_H_
 
+#include "addin/install/installation.h"
 #include "platform/default_handler.h"
 #include "platform/file_dialogs.h"
 #include "shell/commands/dispatcher.h"
@@ -24,6 +25,8 @@ struct Services {
   platform::DefaultHandler* handler = nullptr;
   updates::Settings updates = updates::Settings::standard();
   Spawn spawn = spawn_detached;
+  // The add-in's certificate tool, registry and built-in manifest.
+  word_addin::Environment addin = word_addin::system_environment();
 };
 
 // REQUIRES: services.dialogs and services.handler are set and outlive the

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "addin/install/installation.h"
 #include "base/trim.h"
 #include "shell/commands/answer.h"
 #include "shell/commands/app_identity.h"
@@ -11,9 +12,6 @@
 
 namespace commands {
 namespace {
-
-// Where the add-in server serves the Word pane.
-constexpr char kAddinPaneUrl[] = "https://localhost:8443/taskpane.html";
 
 Json optional_text(const std::optional<std::string>& text) {
   return text ? Json(*text) : Json(nullptr);
@@ -98,7 +96,7 @@ void add_desktop_commands(Dispatcher& dispatcher, platform::FileDialogs& dialogs
     return to_answer(open_help(handler));
   });
   dispatcher.add("open_addin_panel", [&handler](Args&) -> base::Result<Json> {
-    return to_answer(paths::open_url(kAddinPaneUrl, handler));
+    return to_answer(word_addin::open_panel(handler));
   });
   dispatcher.add("pick_file", [&dialogs](Args& args) -> base::Result<Json> {
     std::string title = args.text("title");

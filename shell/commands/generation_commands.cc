@@ -2,6 +2,8 @@
 
 #include "generation/commands/generate_document.h"
 #include "generation/docx/sample_template.h"
+#include "generation/images/image_keys.h"
+#include "generation/scan/scan_template.h"
 #include "generation/values/context.h"
 #include "generation/values/transformers.h"
 #include "shell/commands/answer.h"
@@ -33,8 +35,21 @@ void add_generation_commands(Dispatcher& d) {
     if (!a.ok()) return base::Error(a.refusal());
     return to_answer(generation::generate_document(class_id, values, output_dir));
   });
+  d.add("image_keys", [](Args& a) -> base::Result<Json> {
+    int64_t class_id = a.i64("classId");
+    if (!a.ok()) return base::Error(a.refusal());
+    auto keys = image_placeholders::image_keys(class_id);
+    if (!keys) return base::Error(keys.error());
+    return Json(*keys);
+  });
   d.add("list_transformers",
         [](Args&) -> base::Result<Json> { return Json(transformers::transformers()); });
+  d.add("scan_template", [](Args& a) -> base::Result<Json> {
+    int64_t class_id = a.i64("classId");
+    std::optional<std::string> path = a.optional_text("path");
+    if (!a.ok()) return base::Error(a.refusal());
+    return to_answer(scan::scan_template(class_id, path));
+  });
   d.add("create_demo_template", [](Args& a) -> base::Result<Json> {
     std::optional<std::string> path = a.optional_text("path");
     if (!a.ok()) return base::Error(a.refusal());

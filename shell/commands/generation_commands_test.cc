@@ -170,6 +170,21 @@ TEST_F(GenerateDocumentTest, RefusalsWriteNothing) {
   EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
 }
 
+TEST_F(GenerateDocumentTest, ScanTemplateAnswersItsSummary) {
+  auto summary = d_.call("scan_template", {{"classId", class_id_}});
+  ASSERT_TRUE(summary.ok()) << summary.error();
+  EXPECT_EQ((*summary)["found"], 17);
+  EXPECT_EQ((*summary)["added"], 12);  // five of the sample's keys were fields already
+  EXPECT_EQ((*summary)["skipped"], 5);
+  EXPECT_EQ((*summary)["pattern"], "Договор {{ contract_number }} {{company}}");
+  EXPECT_EQ(summary->begin().key(), "found");
+
+  auto refused = d_.call("scan_template", {{"classId", class_id_}, {"path", 1}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "invalid args `path` for command `scan_template`: "
+                             "invalid type: integer `1`, expected a string");
+}
+
 TEST(GenerationCommands, ListTransformersInTheirOrder) {
   Dispatcher d;
   add_generation_commands(d);

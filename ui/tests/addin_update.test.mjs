@@ -170,7 +170,7 @@ describe('update card', () => {
     const calls = await openWithMock(page, handlers({
       check_update: () => info,
       open_url: () => { throw 'Недопустимая ссылка.'; },
-    }));
+    }), { clock: true });
     await waitIdle(page);
 
     await page.click('#checkUpdateBtn');

@@ -72,10 +72,13 @@ export async function openWithMock(page, handlers = {}, { clock = false, noBridg
 }
 
 // The page's clock stands at CLOCK_START and moves only when a test runs it.
+// The fake clock runs in real time from its installation until it is
+// paused, so it starts well before CLOCK_START: a loaded machine never makes
+// the pause lie in the past.
 export const CLOCK_START = new Date(2026, 2, 2, 9, 5, 0);
 async function pauseClock(page) {
-  await page.clock.install({ time: CLOCK_START });
-  await page.clock.pauseAt(CLOCK_START.getTime() + 1);
+  await page.clock.install({ time: CLOCK_START.getTime() - 10 * 60 * 1000 });
+  await page.clock.pauseAt(CLOCK_START);
 }
 
 // A running blanko-bridge with its own data and profile folders.

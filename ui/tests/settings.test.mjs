@@ -129,6 +129,22 @@ describe('saving with a mock core', () => {
     await page.close();
   });
 
+  test('leaving the settings with a field edit typed moments ago saves it before the next screen', async () => {
+    const page = await newPage(browser);
+    const calls = await openWithMock(page, mockHandlers([klass(1, 'Акт')], { 1: [field(1, 'a')] }), { clock: true });
+    await openSettings(page);
+    const start = calls.length;
+    await page.locator('[data-part="key"]').press('End');
+    await page.keyboard.type('b');
+    await page.click('.nav-btn[data-page="generate"]');
+    await page.waitForFunction(() => !document.getElementById('page-generate').classList.contains('hidden'));
+    const after = calls.slice(start).map((c) => c.cmd);
+    assert.ok(after.indexOf('update_field') >= 0 && after.indexOf('update_field') < after.lastIndexOf('list_fields'),
+      after.join(' '));
+    assert.equal(calls.find((c) => c.cmd === 'update_field').args.key, 'ab');
+    await page.close();
+  });
+
   test('deleting a class with a pending edit first stores the edit for that class', async () => {
     const classes = [klass(1, 'Акт'), klass(2, 'Договор', { description: 'свой' })];
     const page = await newPage(browser);
@@ -194,13 +210,16 @@ describe('saving with a mock core', () => {
     const page = await newPage(browser);
     const calls = await openWithMock(page, mockHandlers([klass(1, 'Акт')], { 1: fields }, {
       add_field: ({ key }) => { fields.push(field(2, key)); return 2; },
-    }));
+      update_field: (args) => { Object.assign(fields.find((f) => f.id === args.id), { label: args.label }); },
+    }), { clock: true });
     await openSettings(page);
     await page.locator('.field-row').first().locator('[data-part="label"]').fill('Подпись');
     page.once('dialog', (d) => d.accept('inn'));
     await page.click('#addFieldBtn');
+    await page.waitForFunction(() => document.querySelectorAll('.field-row').length === 2);
+    await page.clock.runFor(1);
     await until(() => calls.some((c) => c.cmd === 'update_field' && c.args.id === 1 && c.args.label === 'Подпись'));
-    assert.equal(await page.locator('.field-row').count(), 2);
+    assert.equal(await page.locator('.field-row').first().locator('[data-part="label"]').inputValue(), 'Подпись');
     await page.close();
   });
 });
@@ -288,6 +307,32 @@ describe('with the real core', () => {
     await page.locator('.field-row').first().locator('button[title="Ниже"]').click();
     await until(async () => (await keys())[0] === before[1]);
     assert.deepEqual(await keys(), [before[1], before[0], before[2]]);
+    await page.close();
+  });
+
+  test('scanning the sample template fills the field list with its 17 fields', async (t) => {
+    try {
+      await bridge.call('scan_template', { classId: 0 });
+    } catch (e) {
+      if (e.message === 'command scan_template not found') {
+        t.skip('this build has no template scan');
+        return;
+      }
+    }
+    const template = await bridge.call('create_demo_template', { path: bridge.dir + '/demo_template.docx' });
+    const id = await bridge.call('create_class', { name: 'Пример' });
+    const page = await newPage(browser);
+    await openWithBridge(page, bridge);
+    await openSettings(page);
+    await page.click('.class-item:has-text("Пример")');
+    await page.waitForFunction(() => document.getElementById('className').value === 'Пример');
+    await page.fill('#classTemplate', template);
+    await page.click('#scanBtn');
+    await page.waitForFunction(() => document.getElementById('alert').textContent.startsWith('Найдено'));
+    assert.match(await page.textContent('#alert'), /^Найдено плейсхолдеров: 17\nДобавлено новых: 17\n/);
+    assert.equal(await page.locator('.field-row').count(), 17);
+    assert.equal((await bridge.call('list_fields', { classId: id })).length, 17);
+    await screenshot(page, 'settings-after-scan');
     await page.close();
   });
 });

@@ -1,0 +1,213 @@
+#include "generation/images/discovery.h"
+
+#include <charconv>
+#include <optional>
+
+#include "base/case_map.h"
+#include "base/html_entities.h"
+#include "base/trim.h"
+#include "core/paths.h"
+#include "generation/images/placeholder_regexes.h"
+
+namespace image_placeholders {
+namespace {
+
+constexpr std::string_view kImageRelType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+std::string_view view(const re2::StringPiece& p) { return {p.data(), p.size()}; }
+
+struct Span {
+  size_t begin;
+  size_t end;
+};
+
+// Every match of `re` in `text`, as offsets, left to right.
+std::vector<Span> all_matches(const re2::RE2& re, std::string_view text) {
+  std::vector<Span> spans;
+  re2::StringPiece input(text.data(), text.size());
+  re2::StringPiece m;
+  size_t pos = 0;
+  while (pos <= text.size() && re.Match(input, pos, text.size(), re2::RE2::UNANCHORED, &m, 1)) {
+    const size_t begin = static_cast<size_t>(m.data() - text.data());
+    spans.push_back({begin, begin + m.size()});
+    pos = begin + std::max<size_t>(m.size(), 1);
+  }
+  return spans;
+}
+
+// A signed decimal of 64 bits: an optional sign and ASCII digits only.
+int64_t parse_emu(const Attributes& a, const char* name) {
+  const auto it = a.find(name);
+  if (it == a.end()) return 0;
+  std::string_view s = it->second;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return 0;
+  uint64_t magnitude = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude);
+  if (ec != std::errc() || end != s.data() + s.size()) return 0;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  if (magnitude > limit) return 0;
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+// The wp:extent nearest the docPr tag [begin, end): the last one before it
+// or the first one after it, whichever is closer, a tie going to the one
+// before.
+std::optional<Span> nearest_extent(const std::vector<Span>& extents, Span docpr) {
+  std::optional<Span> before;
+  std::optional<Span> after;
+  for (const Span& e : extents) {
+    if (e.begin < docpr.begin) {
+      before = e;
+    } else if (e.begin >= docpr.end) {
+      after = e;
+      break;
+    }
+  }
+  if (before && after) {
+    // The end of a match before the tag may lie inside it; distances are signed.
+    const auto before_distance = static_cast<int64_t>(docpr.begin) - static_cast<int64_t>(before->end);
+    const auto after_distance = static_cast<int64_t>(after->begin) - static_cast<int64_t>(docpr.end);
+    return after_distance < before_distance ? after : before;
+  }
+  return before ? before : after;
+}
+
+}  // namespace
+
+Attributes attrs(std::string_view tag) {
+  Attributes out;
+  const re2::RE2& re = attr_re();
+  re2::StringPiece input(tag.data(), tag.size());
+  re2::StringPiece m[4];
+  size_t pos = 0;
+  while (pos < tag.size() && re.Match(input, pos, tag.size(), re2::RE2::UNANCHORED, m, 4)) {
+    std::string value = m[2].data() ? std::string(view(m[2])) : m[3].data() ? std::string(view(m[3])) : "";
+    out[std::string(view(m[1]))] = std::move(value);
+    pos = static_cast<size_t>(m[0].data() + m[0].size() - tag.data());
+  }
+  return out;
+}
+
+RelsTargets rels_targets(std::string_view rels) {
+  RelsTargets out;
+  for (const Span& s : all_matches(rel_re(), rels)) {
+    const Attributes a = attrs(rels.substr(s.begin, s.end - s.begin));
+    if (a.empty()) continue;
+    const auto id = a.find("Id");
+    const auto target = a.find("Target");
+    if (id == a.end() || target == a.end()) continue;
+    if (const auto mode = a.find("TargetMode"); mode != a.end() && mode->second == "External") continue;
+    if (const auto type = a.find("Type"); type == a.end() || type->second != kImageRelType) continue;
+    std::string slashed = target->second;
+    for (char& c : slashed) {
+      if (c == '\\') c = '/';
+    }
+    out.targets_by_id[id->second] = slashed;
+    out.ids_by_target[slashed].insert(id->second);
+  }
+  return out;
+}
+
+std::vector<Placeholder> find_placeholders(
+    std::string_view document, const std::unordered_map<std::string, std::string>& targets_by_id) {
+  std::vector<Placeholder> found;
+  const std::vector<Span> docprs = all_matches(docpr_re(), document);
+  std::optional<std::vector<Span>> extents;  // found on first need
+  for (size_t i = 0; i < docprs.size(); ++i) {
+    const Span docpr = docprs[i];
+    const Attributes a = attrs(document.substr(docpr.begin, docpr.end - docpr.begin));
+    std::string alt;
+    if (const auto d = a.find("descr"); d != a.end()) {
+      alt = d->second;
+    } else if (const auto t = a.find("title"); t != a.end()) {
+      alt = t->second;
+    }
+    const std::string decoded = base::decode_html_entities(base::trim_view(alt));
+    std::string group;
+    if (!re2::RE2::FullMatch(decoded, alt_re(), &group)) continue;
+    std::string key = base::trim(group);
+    if (key.empty()) continue;
+
+    const size_t window_end = i + 1 < docprs.size() ? docprs[i + 1].begin : document.size();
+    const std::string_view window = document.substr(0, window_end);
+    re2::StringPiece input(window.data(), window.size());
+    re2::StringPiece blip;
+    if (!blip_re().Match(input, docpr.end, window.size(), re2::RE2::UNANCHORED, &blip, 1)) continue;
+    const std::string_view blip_tag = view(blip);
+    const Attributes blip_attrs = attrs(blip_tag);
+    auto embed = blip_attrs.find("r:embed");
+    if (embed == blip_attrs.end()) embed = blip_attrs.find("embed");
+    if (embed == blip_attrs.end()) continue;
+    const auto target = targets_by_id.find(embed->second);
+    if (target == targets_by_id.end()) continue;
+
+    Placeholder p;
+    p.key = std::move(key);
+    p.rel_id = embed->second;
+    p.target = target->second;
+    p.blip_start = static_cast<size_t>(blip.data() - document.data());
+    p.blip_end = p.blip_start + blip.size();
+    if (!base::trim_view(blip_tag).ends_with("/>")) {
+      const size_t close = document.find("</a:blip>", p.blip_end);
+      if (close != std::string_view::npos) p.blip_end = close + 9;
+    }
+    if (!extents) extents = all_matches(extent_re(), document);
+    if (const std::optional<Span> e = nearest_extent(*extents, docpr)) {
+      const Attributes size = attrs(document.substr(e->begin, e->end - e->begin));
+      p.cx = parse_emu(size, "cx");
+      p.cy = parse_emu(size, "cy");
+    }
+    found.push_back(std::move(p));
+  }
+  return found;
+}
+
+std::string posix_norm(std::string_view path) {
+  const bool rooted = path.starts_with("/");
+  std::vector<std::string_view> kept;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    const std::string_view segment = path.substr(start, slash - start);
+    if (segment == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      kept.push_back(segment);
+    }
+    start = slash + 1;
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) out += '/';
+    out += kept[i];
+  }
+  return out;
+}
+
+std::string value_for(const std::unordered_map<std::string, std::string>& context, std::string_view key) {
+  const std::string* value = nullptr;
+  if (const auto it = context.find(std::string(key)); it != context.end()) {
+    value = &it->second;
+  } else {
+    const std::string lower = base::to_lower(key);
+    for (const auto& [k, v] : context) {
+      if (base::to_lower(k) == lower) {
+        value = &v;
+        break;
+      }
+    }
+  }
+  if (value == nullptr) return "";
+  const std::string_view trimmed = base::trim_view(*value);
+  if (trimmed.empty()) return "";
+  return paths::normalize_user_path(trimmed);
+}
+
+}  // namespace image_placeholders

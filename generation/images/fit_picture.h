@@ -1,0 +1,38 @@
+// A user's picture file made into the JPEG that fills a picture
+// placeholder's frame.
+//
+// The format is recognised by the file's first bytes (the name's extension is
+// only a first guess): BMP, JPEG, PNG, TIFF and WebP are decoded, each with
+// its own coder chosen here, never by the image library's guess; anything
+// else is refused. The picture is turned upright by its EXIF orientation,
+// transparent areas become white, it is shrunk (never enlarged) with Lanczos3
+// and centred on a white canvas of the frame's aspect ratio, at most 1600
+// pixels on the long side (fit_geometry.h), and encoded as an 8-bit RGB JPEG
+// of quality 85 without metadata. A picture beyond kMaxPicturePixels is
+// refused before it is decoded, and the image library works under fixed
+// memory, map, disk and size limits.
+//
+// Thread-safe: calls share only the image library's one-time set-up.
+// Errors: one Russian reason text: "не удалось открыть файл: {}",
+// "не удалось определить формат: {}", "не удалось прочитать изображение: {}",
+// "не удалось декодировать изображение: {}" or "не удалось сохранить JPEG: {}".
+#ifndef BLANKO_GENERATION_IMAGES_FIT_PICTURE_H_
+#define BLANKO_GENERATION_IMAGES_FIT_PICTURE_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "base/result.h"
+
+namespace image_placeholders {
+
+// Largest decoded picture accepted: 100 megapixels.
+inline constexpr uint64_t kMaxPicturePixels = 100'000'000;
+
+// Returns the JPEG's bytes for a frame of `cx` × `cy` EMU.
+base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t cx, int64_t cy);
+
+}  // namespace image_placeholders
+
+#endif  // BLANKO_GENERATION_IMAGES_FIT_PICTURE_H_

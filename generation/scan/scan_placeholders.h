@@ -1,0 +1,37 @@
+// The keys a template uses: those of its text placeholders, found per
+// paragraph across runs as the filler finds them, and those of its picture
+// placeholders.
+//
+// Every part whose name starts with "word/" and ends with ".xml" is read:
+// in each paragraph the texts of its text elements are joined and searched;
+// a part where no paragraph has text (styles, settings, a header holding
+// only a picture) is searched as one whole text, markup included. Keys are
+// the placeholders' inner texts trimmed, compared exactly, sorted by bytes;
+// a blank placeholder gives the empty key. The file is only read.
+//
+// Thread-safe: calls are independent.
+// Errors: a DocxError with one of the module's Russian messages; a part that
+// is not valid UTF-8 fails with "Ошибка чтения XML: ".
+#ifndef BLANKO_GENERATION_SCAN_SCAN_PLACEHOLDERS_H_
+#define BLANKO_GENERATION_SCAN_SCAN_PLACEHOLDERS_H_
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "generation/docx/docx_error.h"
+
+namespace docx {
+
+// The texts of one part in which placeholders are searched.
+std::vector<std::string> part_texts(std::string_view part);
+
+// The text and picture keys of the template at `path`.
+base::Result<std::set<std::string>, DocxError> scan_placeholders(const std::filesystem::path& path);
+
+}  // namespace docx
+
+#endif  // BLANKO_GENERATION_SCAN_SCAN_PLACEHOLDERS_H_

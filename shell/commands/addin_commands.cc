@@ -1,0 +1,57 @@
+#include "shell/commands/addin_commands.h"
+
+#include "addin/server/addin_server.h"
+#include "core/paths.h"
+#include "shell/commands/answer.h"
+#include "shell/commands/dispatcher.h"
+
+namespace commands {
+
+models::AddinStatus addin_status(const word_addin::Environment& env) {
+  const addin_server::ServerStatus server = addin_server::status();
+  const word_addin::AddinFacts facts = word_addin::status(env);
+  models::AddinStatus status;
+  status.state = server.state;
+  status.running = server.running;
+  status.port = server.port;
+  status.url = server.url;
+  status.error = server.error;
+  status.manifest_installed = facts.manifest_installed;
+  status.manifest_target = facts.manifest_target;
+  status.cert_exists = facts.cert_exists;
+  status.cert_trusted = facts.cert_trusted;
+  status.cert_path = facts.cert_path;
+  status.folder = facts.folder;
+  status.builtin_fields = facts.builtin_fields;
+  status.custom_fields = facts.custom_fields;
+  status.custom_fields_path = facts.custom_fields_path;
+  return status;
+}
+
+base::Status open_addin_folder(platform::DefaultHandler& handler) {
+  const std::filesystem::path folder = word_addin::addin_data_dir();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return base::Error(ec.message());
+  return paths::open_path(folder.string(), handler);
+}
+
+void add_addin_commands(Dispatcher& dispatcher, const word_addin::Environment& env,
+                        platform::DefaultHandler& handler) {
+  dispatcher.add("addin_status", [env](Args&) -> base::Result<Json> { return Json(addin_status(env)); });
+  dispatcher.add("install_addin", [env](Args&) -> base::Result<Json> {
+    return Json(word_addin::install_manifest(env));
+  });
+  dispatcher.add("uninstall_addin", [env](Args&) -> base::Result<Json> {
+    return Json(word_addin::uninstall_manifest(env));
+  });
+  dispatcher.add("start_addin_server", [](Args&) -> base::Result<Json> {
+    addin_server::start();
+    return Json(nullptr);
+  });
+  dispatcher.add("open_addin_folder", [&handler](Args&) -> base::Result<Json> {
+    return to_answer(open_addin_folder(handler));
+  });
+}
+
+}  // namespace commands
