@@ -70,7 +70,7 @@ test('a template made in the pane generates with its fields and pictures filled'
     const runs = [...xml.matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((m) => m[1]);
     assert.deepEqual(runs, ['Поставщик: Ромашка, ИНН 7707083893', 'Фото один: ', 'Фото два: ']);
 
-    await t.test('the picture placeholders take the photo', { todo: 'generation passes pictures through for now' }, () => {
+    await t.test('the picture placeholders take the photo', () => {
       const media = execFileSync('unzip', ['-Z1', result.output]).toString('utf8').split('\n')
         .filter((name) => name.startsWith('word/media/'));
       const placeholders = pictures.map((p) => Buffer.from(p.base64, 'base64'));

@@ -31,10 +31,11 @@ std::string slashed(std::string_view s) {
   return out;
 }
 
-// The part a Target of word/document.xml names.
-std::string part_of_target(std::string_view target) {
+// The part a relationship Target names, from the folder of the part whose
+// relationships hold it ("word/" for word/document.xml).
+std::string resolve_target(std::string_view source_dir, std::string_view target) {
   const std::string t = slashed(target);
-  return t.starts_with("/") ? posix_norm(std::string_view(t).substr(1)) : posix_norm("word/" + t);
+  return t.starts_with("/") ? posix_norm(std::string_view(t).substr(1)) : posix_norm(std::string(source_dir) + t);
 }
 
 // How many relationships of the whole package, of any type and from any
@@ -56,8 +57,7 @@ std::unordered_map<std::string, int> relationship_uses(const Package& package) {
       const auto target = a.find("Target");
       if (target == a.end()) continue;
       if (const auto mode = a.find("TargetMode"); mode != a.end() && mode->second == "External") continue;
-      const std::string t = slashed(target->second);
-      ++uses[t.starts_with("/") ? posix_norm(std::string_view(t).substr(1)) : posix_norm(source_dir + t)];
+      ++uses[resolve_target(source_dir, target->second)];
     }
   }
   return uses;
@@ -175,7 +175,7 @@ base::Result<std::vector<std::string>> apply_image_placeholders(const std::files
       warnings.push_back(display_name(*field->second) + ": " + jpeg.error() + "; заглушка оставлена.");
       continue;
     }
-    const std::string old_part = part_of_target(p.target);
+    const std::string old_part = resolve_target("word/", p.target);
     const auto ids = targets.ids_by_target.find(p.target);
     const auto part_use = part_uses.find(old_part);
     // Shared with another placeholder, or, beyond that, with anything else

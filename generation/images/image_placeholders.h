@@ -2,10 +2,16 @@
 // alternative text is one whole "{{ key }}" placeholder take the photo that
 // the value context names for that key.
 //
-// apply_image_placeholders rewrites the package at `path` in place. Problems
-// with single pictures become warnings and leave that placeholder as it was;
-// only a failure to read or rewrite the package as a whole is an error.
-// Runs on the calling thread; keeps no state between calls.
+// apply_image_placeholders rewrites the package at `path` in place (through
+// a temporary package, package.h) when at least one picture was prepared;
+// otherwise the file is not touched. Each picture is fitted to its frame
+// (fit_picture.h). A picture part used by that placeholder alone is replaced
+// by the JPEG; one that anything else still uses (another placeholder, a
+// picture that is no placeholder, a header or footer, any relationship of
+// the package) stays, and the photo goes into a new part with a new
+// relationship. Problems with single pictures become warnings and leave that
+// placeholder as it was; only a failure to read or rewrite the package as a
+// whole is an error. Runs on the calling thread; keeps no state between calls.
 #ifndef BLANKO_GENERATION_IMAGES_IMAGE_PLACEHOLDERS_H_
 #define BLANKO_GENERATION_IMAGES_IMAGE_PLACEHOLDERS_H_
 

@@ -9,7 +9,7 @@
 #include "base/unicode_regex.h"
 #include "base/utf8.h"
 #include "generation/docx/render_text.h"
-#include "generation/scan/template_image_keys.h"
+#include "generation/images/image_keys.h"
 #include "zip/read_file.h"
 #include "zip/zip_reader.h"
 
@@ -80,7 +80,7 @@ base::Result<std::set<std::string>, DocxError> scan_placeholders(const std::file
       for (std::string_view key : matches(text, *placeholder, 1)) keys.insert(base::trim(key));
     }
   }
-  for (const std::string& key : scan::template_image_keys(path)) keys.insert(key);
+  for (const std::string& key : image_placeholders::find_image_keys(path)) keys.insert(key);
   return keys;
 }
 

@@ -14,7 +14,7 @@
 #include "core/paths.h"
 #include "generation/docx/content_controls.h"
 #include "generation/scan/scan_placeholders.h"
-#include "generation/scan/template_image_keys.h"
+#include "generation/images/image_keys.h"
 
 namespace scan {
 namespace {
@@ -148,7 +148,7 @@ base::Result<models::ScanSummary> scan_template(int64_t class_id,
   // A blank placeholder names no field: it is skipped, not refused.
   found.erase("");
   if (found.empty()) return base::Error("Плейсхолдеры {{ … }} в шаблоне не найдены.");
-  const std::set<std::string> pictures = template_image_keys(template_path);
+  const std::set<std::string> pictures = image_placeholders::find_image_keys(template_path);
 
   auto fields = catalogue::list_fields_db(*db, class_id);
   if (!fields) return base::Error(fields.error());

@@ -185,6 +185,34 @@ TEST_F(ScanTemplateTest, BlankPlaceholdersAreSkippedAndErrorsNamed) {
   EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
 }
 
+TEST_F(ScanTemplateTest, PicturePlaceholdersBecomePictureFields) {
+  const int64_t id = new_class();
+  ASSERT_TRUE(catalogue::add_field(id, "photo2", "Фото паспорта", "text").ok());
+  const auto picture = [](const std::string& descr) {
+    return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"100\" cy=\"50\"/><wp:docPr id=\"1\" descr=\"" +
+           descr + "\"/><a:graphic><pic:pic><pic:blipFill><a:blip r:embed=\"rId1\"/></pic:blipFill></pic:pic>"
+                   "</a:graphic></wp:inline></w:drawing></w:r></w:p>";
+  };
+  const fs::path path = data_.root() / "photos.docx";
+  ASSERT_TRUE(test_package::write(
+                  path, {{"word/document.xml", document(paragraph({"{{ client }}"}) + picture("{{photo1}}") +
+                                                        picture("{{ photo2 }}"))},
+                         {"word/_rels/document.xml.rels",
+                          "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                          "officeDocument/2006/relationships/image\" Target=\"media/image1.png\"/></Relationships>"}})
+                  .ok());
+  auto summary = scan_template(id, path.string());
+  ASSERT_TRUE(summary.ok()) << summary.error();
+  EXPECT_EQ(summary->found, 3u);
+  EXPECT_EQ(summary->image_count, 2u);
+  auto f = fields(id);
+  EXPECT_EQ(f["photo1"].field_type, "image");
+  EXPECT_EQ(f["photo1"].label, "Фото 1");
+  EXPECT_EQ(f["photo2"].field_type, "image");
+  EXPECT_EQ(f["photo2"].label, "Фото паспорта");  // its own label is kept
+  EXPECT_EQ(f["client"].field_type, "text");
+}
+
 TEST_F(ScanTemplateTest, ContentControlsAreConvertedInTheTemplateItself) {
   const int64_t id = new_class();
   const std::string control =

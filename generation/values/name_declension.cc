@@ -77,25 +77,50 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value,
   if (!gender) gender = gender_of(parses, "Name");
 
   const std::vector<std::string> grammemes = {std::string(case_code)};
-  std::string out;
-  for (size_t i = 0; i < words.size(); ++i) {
-    std::string result = words[i];
-    if (!parses[i].empty()) {
-      const Parse* chosen = &parses[i].front();
-      if (gender) {
-        for (const Parse& p : parses[i]) {
-          if (agrees(p, *gender)) {
-            chosen = &p;
-            break;
-          }
+  // One word from its parses: the first of the name's gender, inflected;
+  // the word as written when that fails.
+  auto decline_word = [&](const std::string& word, const std::vector<Parse>& word_parses) {
+    if (word_parses.empty()) return word;
+    const Parse* chosen = &word_parses.front();
+    if (gender) {
+      for (const Parse& p : word_parses) {
+        if (agrees(p, *gender)) {
+          chosen = &p;
+          break;
         }
       }
-      auto form = analyzer->inflect(*chosen, grammemes);
-      if (form && form->has_value()) {
-        result = (*form)->word;
-        std::vector<char32_t> original = values::code_points(words[i]);
-        if (values::is_uppercase(original.front())) result = values::upper_first(result);
+    }
+    auto form = analyzer->inflect(*chosen, grammemes);
+    if (!form || !form->has_value()) return word;
+    std::string result = (*form)->word;
+    std::vector<char32_t> original = values::code_points(word);
+    if (values::is_uppercase(original.front())) result = values::upper_first(result);
+    return result;
+  };
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string result;
+    const bool compound = words[i].find('-') != std::string::npos && !parses[i].empty() &&
+                          !parses[i].front().paradigm.has_value();
+    if (compound) {
+      // A double surname or name the dictionary does not hold
+      // ("Петров-Водкин", "Анна-Мария"): each part declines on its own.
+      std::string_view rest = words[i];
+      while (true) {
+        const size_t hyphen = rest.find('-');
+        const std::string part(rest.substr(0, hyphen));
+        std::vector<Parse> part_parses;
+        if (!part.empty()) {
+          auto found = analyzer->parse(part);
+          if (found) part_parses = std::move(found).value();
+        }
+        result += decline_word(part, part_parses);
+        if (hyphen == std::string_view::npos) break;
+        result += '-';
+        rest.remove_prefix(hyphen + 1);
       }
+    } else {
+      result = decline_word(words[i], parses[i]);
     }
     if (!out.empty()) out += ' ';
     out += result;

@@ -7,7 +7,9 @@
 // its first analysis of that gender, so "Петрова Анна Сергеевна" becomes
 // "Петровой Анны Сергеевны" and not a man's surname. A word that cannot be
 // analysed or inflected stays as written; a word written with a capital
-// keeps its capital.
+// keeps its capital. A hyphenated word that the analyser reads only as a
+// whole-word compound (no paradigm) declines part by part, so double
+// surnames and names ("Петров-Водкин", "Анна-Мария") decline in both parts.
 //
 // The process-wide analyser is created on first use, at most once even when
 // several threads ask together; after a failed creation no name is declined

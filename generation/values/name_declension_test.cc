@@ -36,7 +36,8 @@ TEST(NameDeclensionTest, DeclinesEachWord) {
       // Words that cannot be declined stay as written.
       {"Иванов Xyz", "gent", "Иванова Xyz"},
       {"Шевчук Иван", "gent", "Шевчук Ивана"},
-      {"Анна-Мария", "gent", "Анна-Мария"},
+      // A double name the dictionary lacks declines in both parts.
+      {"Анна-Мария", "gent", "Анны-Марии"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value + " " + c.case_code);

@@ -130,6 +130,14 @@ base::Result<std::vector<FirstNameEntry>> read_first_names(std::string_view tsv,
     }
     if (target >= 0) by_gender[target][name] += count;
   }
+  // Women's names in "-ь" that the list files under men; a masculine "-ь"
+  // name would decline as "Игорь" does.
+  for (const char* name : {"нинель", "любовь", "рахиль", "эсфирь", "юдифь", "адель", "ассоль", "руфь"}) {
+    auto it = by_gender[0].find(name);
+    if (it == by_gender[0].end()) continue;
+    by_gender[1][name] += it->second;
+    by_gender[0].erase(it);
+  }
   std::vector<FirstNameEntry> out;
   for (int g = 0; g < 2; ++g) {
     merge_yo(by_gender[g]);

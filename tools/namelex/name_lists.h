@@ -10,7 +10,8 @@
 // same name elsewhere, else the gender its ending shows ("-а", "-я"
 // feminine, a consonant or "-й" masculine); one that says neither is left
 // out, as are first names of either gender ("u"), which are noise in the
-// list, and first names that are patronymics. Spellings with "е" where the
+// list, and first names that are patronymics. A few women's names in "-ь"
+// that the list files under men ("Нинель") are moved to the women. Spellings with "е" where the
 // list also has the word with "ё" are counted with the "ё" spelling.
 //
 // Words come out lower case. Errors are English texts naming the file and

@@ -22,15 +22,16 @@ TEST(NameListsTest, FirstNamesAreFilteredByShapeCountAndGender) {
       "Вячеславович\t16\tm\n"  // a patronymic
       "Редкий\t4\tm\n"       // too rare
       "Анна-Мария\t5\tf\n"
-      "Анна--Мария\t5\tf\n";
+      "Анна--Мария\t5\tf\n"
+      "Нинель\t8\tm\n";      // a woman's name filed under men
   auto names = read_first_names(tsv, "first_names.tsv");
   ASSERT_TRUE(names.ok()) << names.error();
   std::vector<std::string> got;
   for (const FirstNameEntry& e : *names) {
     got.push_back(e.name + (e.gender == Gender::kMasculine ? "/m/" : "/f/") + std::to_string(e.count));
   }
-  EXPECT_EQ(got, (std::vector<std::string>{"иван/m/107", "анна/f/50", "зоя/f/9", "артём/m/7", "саша/f/6",
-                                           "анна-мария/f/5"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"иван/m/107", "анна/f/50", "зоя/f/9", "нинель/f/8", "артём/m/7",
+                                           "саша/f/6", "анна-мария/f/5"}));
 }
 
 TEST(NameListsTest, PatronymicsPairTheirMasculineAndFeminineForms) {
