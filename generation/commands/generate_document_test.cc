@@ -164,6 +164,10 @@ TEST(GenerateRealWorldTemplates, FillsEveryKindOfPlaceAndStaysSound) {
   }
   EXPECT_EQ(text.find("{{"), std::string::npos) << text;
   EXPECT_EQ(text.find("внутри"), std::string::npos) << text;
+  // Page numbers show once, where their fields stand (white space is squeezed).
+  for (const char* line : {" Страница 1 из 1, поле: val-field_value ", " Подвал val-footer_value 1 "}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
 
   // Whatever LibreOffice made of the controls, the typed placeholders are
   // filled and nothing is left unfilled.

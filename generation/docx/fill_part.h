@@ -14,7 +14,15 @@
 // as one text, so a placeholder split over several runs is found. A
 // paragraph whose filled text differs gets the whole text in its first text
 // element and empty later ones; every other byte of the part is copied
-// unchanged. A part without any paragraph is filled as one whole text,
+// unchanged.
+//
+// Word fields are left as they stand: a complex field (from its "begin"
+// w:fldChar to its matching "end", nesting counted, even across paragraphs)
+// and a w:fldSimple element. The text elements inside them, the field's
+// shown result, are neither joined nor moved nor filled. The text on either
+// side of a field is filled as a paragraph of its own would be (joined, and
+// the filled text put into the first of its elements), so no text moves
+// across a field. A part without any paragraph is filled as one whole text,
 // markup included. Unbalanced markup is tolerated: a stray "</w:p>" is
 // ordinary text and a paragraph that is never closed is not filled (the
 // complete paragraphs inside it are).

@@ -94,6 +94,62 @@ TEST(FillPart, FillsNestedParagraphsOnTheirOwn) {
   }
 }
 
+std::string field_char(const char* type) {
+  return std::string("<w:r><w:fldChar w:fldCharType=\"") + type + "\"/></w:r>";
+}
+
+// A complex field as Word writes it: instruction, then the shown result.
+std::string complex_field(const char* instruction, const std::string& result) {
+  return field_char("begin") + "<w:r><w:instrText xml:space=\"preserve\"> " + instruction +
+         " </w:instrText></w:r>" + field_char("separate") + result + field_char("end");
+}
+
+std::string simple_field(const std::string& result) {
+  return "<w:fldSimple w:instr=\" PAGE \">" + result + "</w:fldSimple>";
+}
+
+TEST(FillPart, LeavesFieldResultsInTheirRuns) {
+  const ValueMap context = {{"x", "X"}, {"y", "Y"}};
+  struct Case {
+    const char* what;
+    std::string in;
+    std::string out;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"complex field after a split placeholder",
+       "<w:p>" + run("Стр. {{ ") + run("x }} ") + complex_field("PAGE", run("1")) + "</w:p>",
+       "<w:p>" + run("Стр. X ") + run("") + complex_field("PAGE", run("1")) + "</w:p>", 0},
+      {"simple field, text on both sides filled apart",
+       "<w:p>" + run("{{ x }}") + run(" стр. ") + simple_field(run("1")) + run(" из {{ y }}") + "</w:p>",
+       "<w:p>" + run("X стр. ") + run("") + simple_field(run("1")) + run(" из Y") + "</w:p>", 0},
+      {"field before the placeholder, nested field and a second field",
+       "<w:p>" + complex_field("IF", complex_field("PAGE", run("2")) + run(" {{ x }}")) + run(" из ") +
+           complex_field("NUMPAGES", run("5")) + run(", {{ y") + run(" }}") + "</w:p>",
+       "<w:p>" + complex_field("IF", complex_field("PAGE", run("2")) + run(" {{ x }}")) + run(" из ") +
+           complex_field("NUMPAGES", run("5")) + run(", Y") + run("") + "</w:p>", 0},
+      {"a field across paragraphs keeps the result of both",
+       "<w:p>" + run("{{ x }}") + field_char("begin") + field_char("separate") + run("{{ y }}") + "</w:p><w:p>" +
+           run("{{ y }}") + field_char("end") + run("{{ x }}") + "</w:p>",
+       "<w:p>" + run("X") + field_char("begin") + field_char("separate") + run("{{ y }}") + "</w:p><w:p>" +
+           run("{{ y }}") + field_char("end") + run("X") + "</w:p>", 0},
+      {"a stray end, a field never ended and an empty simple field hold nothing",
+       "<w:p>" + run("{{ x") + field_char("end") + field_char("begin") + "<w:fldSimple w:instr=\"DATE\"/>" +
+           run(" }}") + "</w:p>",
+       "<w:p>" + run("X") + field_char("end") + field_char("begin") + "<w:fldSimple w:instr=\"DATE\"/>" +
+           run("") + "</w:p>", 0},
+      {"a missing value beside a field still warns",
+       "<w:p>" + simple_field(run("{{ none }}")) + run("{{ none }}") + "</w:p>",
+       "<w:p>" + simple_field(run("{{ none }}")) + run("") + "</w:p>", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RenderedText r = fill_part(c.in, context);
+    EXPECT_EQ(r.text, c.out);
+    EXPECT_EQ(r.warnings.size(), c.warnings);
+  }
+}
+
 TEST(FillPart, LeavesUnchangedParagraphsByteForByte) {
   const ValueMap context = {{"same", "{{ same }}"}};
   const std::string part =
