@@ -6,7 +6,7 @@
 #include "morphology/analysis/compound.h"
 #include "morphology/analysis/patterns.h"
 #include "morphology/analysis/prediction.h"
-#include "morphology/analysis/special_tokens.h"
+#include "morphology/analysis/non_word_tokens.h"
 #include "morphology/analysis/superlative.h"
 #include "morphology/analysis/word_text.h"
 

@@ -11,8 +11,8 @@
 //   Latin word    LATN        see is_latin
 // A Roman numeral and a Latin word may both apply (in that order).
 // Thread-safe: pure functions.
-#ifndef BLANKO_MORPHOLOGY_ANALYSIS_SPECIAL_TOKENS_H_
-#define BLANKO_MORPHOLOGY_ANALYSIS_SPECIAL_TOKENS_H_
+#ifndef BLANKO_MORPHOLOGY_ANALYSIS_NON_WORD_TOKENS_H_
+#define BLANKO_MORPHOLOGY_ANALYSIS_NON_WORD_TOKENS_H_
 
 #include <string>
 #include <string_view>
@@ -47,4 +47,4 @@ bool is_latin(std::string_view word);
 
 }  // namespace morph::special
 
-#endif  // BLANKO_MORPHOLOGY_ANALYSIS_SPECIAL_TOKENS_H_
+#endif  // BLANKO_MORPHOLOGY_ANALYSIS_NON_WORD_TOKENS_H_

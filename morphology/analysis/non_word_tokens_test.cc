@@ -1,4 +1,4 @@
-#include "morphology/analysis/special_tokens.h"
+#include "morphology/analysis/non_word_tokens.h"
 
 #include <gtest/gtest.h>
 
