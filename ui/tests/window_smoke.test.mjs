@@ -57,7 +57,11 @@ test('the window opens at its size, answers the page and records its start', asy
     assert.match(hints, /program specified minimum size: 1200 by 720/);
 
     assert.match(readFileSync(path.join(dataDir, 'app.log'), 'utf8'), new RegExp('^' + STAMP + ' Запуск Blanko\n$'));
-    assert.ok(existsSync(path.join(dataDir, 'blanko.db')));
+    // The window can be mapped before the setup step has opened the
+    // catalogue: give it a moment on a loaded machine.
+    const db = path.join(dataDir, 'blanko.db');
+    for (let waited = 0; waited < 20000 && !existsSync(db); waited += 200) await sleep(200);
+    assert.ok(existsSync(db));
 
     // Until the page has booted a click may land on nothing: click again
     // until the answer of the update check shows.
