@@ -164,8 +164,8 @@ bool is_manifest_installed(platform::Registry& registry) {
   return std::filesystem::exists(*target, ec);
 }
 
-AddinFacts status(const Environment& env) {
-  AddinFacts facts;
+models::AddinStatus status(const Environment& env) {
+  models::AddinStatus facts;
   const CertPaths certs = cert_paths();
   const auto [builtin, custom] = addin_fields::catalog_stats();
   facts.builtin_fields = builtin;

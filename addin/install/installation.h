@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
+#include "core/models.h"
 #include "platform/certificate_tool.h"
 #include "platform/default_handler.h"
 #include "platform/registry.h"
@@ -72,21 +73,11 @@ base::Result<bool> sync_installed_manifest(const Environment& env);
 // The registry value exists, is a non-empty text and names an existing path.
 bool is_manifest_installed(platform::Registry& registry);
 
-// Registration, certificate and catalogue facts for the add-in status.
-struct AddinFacts {
-  bool manifest_installed = false;
-  std::string manifest_target;
-  bool cert_exists = false;
-  bool cert_trusted = false;
-  std::string cert_path;
-  std::string folder;
-  uint64_t builtin_fields = 0;
-  uint64_t custom_fields = 0;
-  std::string custom_fields_path;
-};
-
-// Creates the certificate folder; the trust answer may be cached.
-AddinFacts status(const Environment& env);
+// The add-in status with its registration, certificate and catalogue members
+// filled; the server members (state, running, port, url, error) are left for
+// the caller, who reads them from the server. Creates the certificate
+// folder; the trust answer may be cached.
+models::AddinStatus status(const Environment& env);
 
 // Opens the pane's address with the default handler (paths::open_url).
 base::Status open_panel(platform::DefaultHandler& handler);

@@ -225,7 +225,7 @@ TEST_F(Installation, StartUpRefresh) {
 }
 
 TEST_F(Installation, StatusOnAFreshSystem) {
-  AddinFacts facts = status(env());
+  models::AddinStatus facts = status(env());
   EXPECT_FALSE(facts.manifest_installed);
   EXPECT_FALSE(facts.cert_exists);
   EXPECT_FALSE(facts.cert_trusted);

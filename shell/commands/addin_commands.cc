@@ -9,22 +9,12 @@ namespace commands {
 
 models::AddinStatus addin_status(const word_addin::Environment& env) {
   const addin_server::ServerStatus server = addin_server::status();
-  const word_addin::AddinFacts facts = word_addin::status(env);
-  models::AddinStatus status;
+  models::AddinStatus status = word_addin::status(env);
   status.state = server.state;
   status.running = server.running;
   status.port = server.port;
   status.url = server.url;
   status.error = server.error;
-  status.manifest_installed = facts.manifest_installed;
-  status.manifest_target = facts.manifest_target;
-  status.cert_exists = facts.cert_exists;
-  status.cert_trusted = facts.cert_trusted;
-  status.cert_path = facts.cert_path;
-  status.folder = facts.folder;
-  status.builtin_fields = facts.builtin_fields;
-  status.custom_fields = facts.custom_fields;
-  status.custom_fields_path = facts.custom_fields_path;
   return status;
 }
 
