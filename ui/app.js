@@ -571,23 +571,29 @@ async function openGeneratedFolder() {
   }
 }
 
+// Reads the class list again and loads the selected class's fields; the
+// selection moves to the first class when the selected one is gone.
+async function reloadClasses() {
+  const classes = await call('list_classes');
+  state.classes = Array.isArray(classes) ? classes : [];
+  if (!state.classes.some((c) => c.id === state.selected)) {
+    state.selected = state.classes.length > 0 ? state.classes[0].id : null;
+  }
+  updateClassSelect();
+  renderSettingsClassList();
+  if (state.selected !== null) {
+    await loadFields(state.selected, false);
+  } else {
+    clearClassData();
+    renderGenerateForm();
+  }
+}
+
 async function refreshAndClear() {
   await Promise.all([flushClassSave(), flushFieldSave()]);
   setBusy(true);
   try {
-    const classes = await call('list_classes');
-    state.classes = Array.isArray(classes) ? classes : [];
-    if (!state.classes.some((c) => c.id === state.selected)) {
-      state.selected = state.classes.length > 0 ? state.classes[0].id : null;
-    }
-    updateClassSelect();
-    renderSettingsClassList();
-    if (state.selected !== null) {
-      await loadFields(state.selected, false);
-    } else {
-      clearClassData();
-      renderGenerateForm();
-    }
+    await reloadClasses();
     updateStats();
     $('statusLine').textContent = 'Форма очищена — можно заполнять новый документ';
     showAlert('');
@@ -814,17 +820,7 @@ async function deleteClass() {
   setBusy(true);
   try {
     await call('delete_class', { id: cls.id });
-    const classes = await call('list_classes');
-    state.classes = Array.isArray(classes) ? classes : [];
-    state.selected = state.classes.length > 0 ? state.classes[0].id : null;
-    updateClassSelect();
-    renderSettingsClassList();
-    if (state.selected !== null) {
-      await loadFields(state.selected, false);
-    } else {
-      clearClassData();
-      renderGenerateForm();
-    }
+    await reloadClasses();
     renderSettings();
     updateStats();
     showAlert('Класс удалён.');
