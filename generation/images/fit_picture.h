@@ -1,16 +1,22 @@
 // A user's picture file made into the JPEG that fills a picture
 // placeholder's frame.
 //
-// The format is recognised by the file's first bytes (the name's extension is
-// only a first guess): BMP, JPEG, PNG, TIFF and WebP are decoded, each with
-// its own coder chosen here, never by the image library's guess; anything
-// else is refused. The picture is turned upright by its EXIF orientation,
-// transparent areas become white, it is shrunk (never enlarged) with Lanczos3
-// and centred on a white canvas of the frame's aspect ratio, at most 1600
-// pixels on the long side (fit_geometry.h), and encoded as an 8-bit RGB JPEG
-// of quality 85 without metadata. A picture beyond kMaxPicturePixels is
-// refused before it is decoded, and the image library works under fixed
-// memory, map, disk and size limits.
+// The format is recognised by the file's first bytes; when they name none,
+// the name's extension decides. BMP, JPEG, PNG, TIFF and WebP are decoded,
+// each with its own coder chosen here, never by the image library's guess;
+// anything else is refused. Only regular files are opened: a folder, FIFO,
+// socket or device is refused at once. The picture is turned upright by its
+// EXIF orientation, transparent areas become white, it is shrunk (never
+// enlarged) with Lanczos3 and centred on a white canvas of the frame's aspect
+// ratio, at most 1600 pixels on the long side (fit_geometry.h), and encoded
+// as an 8-bit RGB JPEG of quality 85 without metadata.
+//
+// A picture beyond kMaxPicturePixels is refused from its header. No more
+// pixels are decoded than the canvas needs: a JPEG is decoded at the smallest
+// of its 1/1, 1/2, 1/4 and 1/8 scales that still covers the picture's place,
+// and a PNG passes row by row; so their memory stays small whatever the
+// photo's size. BMP, TIFF, WebP and interlaced PNG go through ImageMagick at
+// full size, under its limits. Nothing is written to disk.
 //
 // Thread-safe: calls share only the image library's one-time set-up.
 // Errors: one Russian reason text: "не удалось открыть файл: {}",
