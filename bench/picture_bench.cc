@@ -76,11 +76,14 @@ base::Status run(const Case& c, int runs) {
   }
   const uint64_t peak_kib = peak_memory_kib();
 
+  // One untimed decode first, so the timed ones reuse a buffer already in memory.
+  std::vector<uint8_t> buffer;
   std::vector<double> decode_ms;
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; i <= runs; ++i) {
     base::Result<uint64_t> pixels = uint64_t{0};
-    decode_ms.push_back(time_ms([&] { pixels = c.png ? plain_png_decode(c.file) : plain_jpeg_decode(c.file); }));
+    const double ms = time_ms([&] { pixels = c.png ? plain_png_decode(c.file, buffer) : plain_jpeg_decode(c.file, buffer); });
     if (!pixels.ok()) return base::Error(c.label + ": " + pixels.error());
+    if (i > 0) decode_ms.push_back(ms);
   }
 
   std::string similarity = "-";

@@ -31,7 +31,7 @@ void jpeg_exit(j_common_ptr info) {
 struct Jpeg {
   jpeg_decompress_struct info{};
   JpegErrors errors{};
-  std::vector<JSAMPLE> pixels;
+  std::vector<JSAMPLE>& pixels;
   ~Jpeg() { jpeg_destroy_decompress(&info); }
 };
 
@@ -59,7 +59,7 @@ struct Png {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::string message;
-  std::vector<png_byte> pixels;
+  std::vector<png_byte>& pixels;
   std::vector<png_bytep> rows;
   ~Png() { png_destroy_read_struct(&png, &info, nullptr); }
 };
@@ -84,10 +84,10 @@ bool decode(Png& p, std::FILE* file) {
 
 }  // namespace
 
-base::Result<uint64_t> plain_jpeg_decode(const std::filesystem::path& path) {
+base::Result<uint64_t> plain_jpeg_decode(const std::filesystem::path& path, std::vector<uint8_t>& pixels) {
   File file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) return base::Error("cannot open " + path.string());
-  Jpeg j;
+  Jpeg j{.pixels = pixels};
   j.info.err = jpeg_std_error(&j.errors.mgr);
   j.errors.mgr.error_exit = jpeg_exit;
   jpeg_create_decompress(&j.info);
@@ -95,10 +95,10 @@ base::Result<uint64_t> plain_jpeg_decode(const std::filesystem::path& path) {
   return uint64_t{j.info.output_width} * j.info.output_height;
 }
 
-base::Result<uint64_t> plain_png_decode(const std::filesystem::path& path) {
+base::Result<uint64_t> plain_png_decode(const std::filesystem::path& path, std::vector<uint8_t>& pixels) {
   File file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) return base::Error("cannot open " + path.string());
-  Png p;
+  Png p{.pixels = pixels};
   p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &p.message, png_fail, nullptr);
   if (p.png == nullptr || (p.info = png_create_info_struct(p.png)) == nullptr) return base::Error("out of memory");
   if (!decode(p, file.get())) return base::Error(p.message);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/case_map.h"
+#include "generation/images/bmp_decoder.h"
 #include "generation/images/exif_orientation.h"
 #include "generation/images/fit_geometry.h"
 #include "generation/images/jpeg_decoder.h"
@@ -20,6 +21,8 @@
 #include "generation/images/lanczos_resampler.h"
 #include "generation/images/magick_decoder.h"
 #include "generation/images/png_decoder.h"
+#include "generation/images/tiff_decoder.h"
+#include "generation/images/webp_decoder.h"
 
 namespace image_placeholders {
 namespace {
@@ -135,6 +138,17 @@ base::Result<std::string> read_rest(std::FILE* file) {
 // The decoder for `coder`, reading `file` from its start.
 base::Result<std::unique_ptr<PictureDecoder>> open_decoder(std::FILE* file, Coder coder) {
   if (coder == Coder::kJpeg) return open_jpeg(file);
+  if (coder == Coder::kBmp) {
+    bool unsupported = false;
+    auto bmp = open_bmp(file, unsupported);
+    if (!unsupported) return bmp;
+    std::rewind(file);
+  }
+  if (coder == Coder::kTiff) {
+    auto tiff = open_tiff(file);
+    if (tiff.ok()) return tiff;
+    std::rewind(file);  // a layout libtiff's RGBA reader lacks: the image library may have it
+  }
   if (coder == Coder::kPng) {
     bool interlaced = false;
     auto png = open_png(file, interlaced);
@@ -143,6 +157,7 @@ base::Result<std::unique_ptr<PictureDecoder>> open_decoder(std::FILE* file, Code
   }
   auto bytes = read_rest(file);
   if (!bytes.ok()) return base::Error(bytes.error());
+  if (coder == Coder::kWebp) return open_webp(std::move(*bytes));
   return open_with_magick(std::move(*bytes), magick_name(coder));
 }
 

@@ -12,10 +12,12 @@
 // as an 8-bit RGB JPEG of quality 85 without metadata.
 //
 // A picture beyond kMaxPicturePixels is refused from its header. No more
-// pixels are decoded than the canvas needs: a JPEG is decoded at the smallest
-// of its 1/1, 1/2, 1/4 and 1/8 scales that still covers the picture's place,
-// and a PNG passes row by row; so their memory stays small whatever the
-// photo's size. BMP, TIFF, WebP and interlaced PNG go through ImageMagick at
+// pixels are decoded than the canvas needs: JPEG and WebP are decoded at the
+// smallest of their 1/1, 1/2, 1/4 and 1/8 sizes that still covers the
+// picture's place, and PNG, TIFF and BMP pass a row or a band of rows at a
+// time into a streaming resampler, so memory stays small whatever the photo's
+// size. Only what these decoders leave out (interlaced PNG, run-length BMP,
+// TIFF layouts that libtiff's RGBA reader lacks) goes through ImageMagick at
 // full size, under its limits. Nothing is written to disk.
 //
 // Thread-safe: calls share only the image library's one-time set-up.

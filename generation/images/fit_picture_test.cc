@@ -172,7 +172,9 @@ TEST_F(FitPictureTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
 }
 
 // Every pixel layout the decoders meet comes out in its own colours: CMYK and
-// grey JPEGs, palette, 16-bit, grey-with-alpha and interlaced PNGs.
+// grey JPEGs; palette, 16-bit, grey-with-alpha and interlaced PNGs; CMYK,
+// 16-bit and transparent TIFFs; transparent WebPs; transparent, palette and
+// 16-bit BMPs.
 TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
   Magick::InitializeMagick(nullptr);
   struct Case {
@@ -188,6 +190,16 @@ TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
       {"deep.png", [](Magick::Image& i) { i.defineValue("png", "format", "png64"); }, false, true},
       {"grey-alpha.png", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); }, true, true},
       {"interlaced.png", [](Magick::Image& i) { i.interlaceType(Magick::LineInterlace); }, false, true},
+      {"cmyk.tiff", [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, false, false},
+      {"deep.tiff", [](Magick::Image& i) { i.depth(16); }, false, false},
+      {"alpha.tiff", [](Magick::Image&) {}, false, true},
+      {"alpha.webp", [](Magick::Image& i) { i.defineValue("webp", "lossless", "true"); }, false, true},
+      {"alpha.bmp", [](Magick::Image& i) { i.defineValue("bmp", "format", "bmp4"); }, false, true},
+      {"palette.bmp", [](Magick::Image& i) { i.type(Magick::PaletteType); i.defineValue("bmp", "format", "bmp3"); },
+       false, false},
+      {"565.bmp", [](Magick::Image& i) { i.defineValue("bmp", "subtype", "RGB565"); }, false, false},
+      {"grey-palette.bmp", [](Magick::Image& i) { i.type(Magick::GrayscaleType); i.defineValue("bmp", "format", "bmp3"); },
+       true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

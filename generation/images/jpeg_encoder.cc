@@ -47,7 +47,7 @@ bool run(Encoder& e, const std::vector<uint8_t>& rgb, uint32_t width, uint32_t h
   e.info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&e.info);
   jpeg_set_quality(&e.info, quality, TRUE);
-  e.info.optimize_coding = TRUE;
+  e.info.optimize_coding = FALSE;
   jpeg_start_compress(&e.info, TRUE);
   while (e.info.next_scanline < height) {
     auto row = const_cast<JSAMPROW>(&rgb[size_t{e.info.next_scanline} * width * 3]);

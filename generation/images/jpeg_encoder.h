@@ -1,5 +1,7 @@
 // Encodes an 8-bit RGB picture as a baseline JPEG in memory with libjpeg-turbo:
-// JFIF, 4:2:0 chroma, optimised Huffman tables, no other metadata.
+// JFIF, 4:2:0 chroma, the standard Huffman tables (optimising them costs a
+// second pass over the whole picture for a few per cent of size), no other
+// metadata.
 //
 // Thread-safe: each call has its own encoder. Errors: libjpeg's message.
 #ifndef BLANKO_GENERATION_IMAGES_JPEG_ENCODER_H_

@@ -61,56 +61,62 @@ LanczosResampler::LanczosResampler(uint32_t in_width, uint32_t in_height, uint32
       out_(std::move(out)),
       across_(make_axis(in_width, out_width)),
       down_(make_axis(in_height, out_height)),
-      ring_(size_t{down_.widest} * out_width * 3),
-      sum_(size_t{out_width} * 3),
+      in_(in_width),
+      ring_(size_t{down_.widest} * out_width),
+      sum_(out_width),
       row_(size_t{out_width} * 3) {}
 
-void LanczosResampler::filter_across(const uint8_t* rgb, float* out) const {
+void LanczosResampler::filter_across(const uint8_t* rgb, Pixel* out) {
+  for (Pixel& p : in_) {
+    p = Pixel{static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]), 0};
+    rgb += 3;
+  }
   if (across_.copy) {
-    for (size_t i = 0; i < size_t{out_width_} * 3; ++i) out[i] = rgb[i];
+    std::copy(in_.begin(), in_.end(), out);
     return;
   }
+  const Pixel lowest{0, 0, 0, 0};
+  const Pixel highest{255, 255, 255, 255};
   for (uint32_t x = 0; x < out_width_; ++x) {
     const Window& w = across_.windows[x];
     const float* weight = &across_.weights[w.weights];
-    const uint8_t* p = rgb + size_t{w.start} * 3;
-    float r = 0, g = 0, b = 0;
-    for (uint32_t n = 0; n < w.count; ++n, p += 3) {
-      r += weight[n] * p[0];
-      g += weight[n] * p[1];
-      b += weight[n] * p[2];
-    }
-    out[3 * x] = std::clamp(r, 0.0f, 255.0f);
-    out[3 * x + 1] = std::clamp(g, 0.0f, 255.0f);
-    out[3 * x + 2] = std::clamp(b, 0.0f, 255.0f);
+    const Pixel* p = &in_[w.start];
+    Pixel sum{0, 0, 0, 0};
+    for (uint32_t n = 0; n < w.count; ++n) sum += weight[n] * p[n];
+    sum = sum < lowest ? lowest : sum;
+    out[x] = sum > highest ? highest : sum;
   }
 }
 
 void LanczosResampler::push(const uint8_t* rgb) {
   if (pushed_ >= in_height_) return;
-  const size_t stride = size_t{out_width_} * 3;
-  filter_across(rgb, &ring_[(pushed_ % down_.widest) * stride]);
+  filter_across(rgb, &ring_[(pushed_ % down_.widest) * size_t{out_width_}]);
   ++pushed_;
   emit_ready();
 }
 
 void LanczosResampler::emit_ready() {
-  const size_t stride = size_t{out_width_} * 3;
+  const size_t width = out_width_;
   while (emitted_ < out_height_) {
+    const Pixel* row;
     if (down_.copy) {
       if (pushed_ <= emitted_) return;
-      const float* src = &ring_[(emitted_ % down_.widest) * stride];
-      for (size_t i = 0; i < stride; ++i) row_[i] = to_byte(src[i]);
+      row = &ring_[(emitted_ % down_.widest) * width];
     } else {
       const Window& w = down_.windows[emitted_];
       if (pushed_ < w.start + w.count) return;
-      std::fill(sum_.begin(), sum_.end(), 0.0f);
+      std::fill(sum_.begin(), sum_.end(), Pixel{0, 0, 0, 0});
       for (uint32_t n = 0; n < w.count; ++n) {
         const float weight = down_.weights[w.weights + n];
-        const float* src = &ring_[((w.start + n) % down_.widest) * stride];
-        for (size_t i = 0; i < stride; ++i) sum_[i] += weight * src[i];
+        const Pixel* src = &ring_[((w.start + n) % down_.widest) * width];
+        for (size_t i = 0; i < width; ++i) sum_[i] += weight * src[i];
       }
-      for (size_t i = 0; i < stride; ++i) row_[i] = to_byte(sum_[i]);
+      row = sum_.data();
+    }
+    for (size_t i = 0; i < width; ++i) {
+      row_[3 * i] = to_byte(row[i][0]);
+      row_[3 * i + 1] = to_byte(row[i][1]);
+      row_[3 * i + 2] = to_byte(row[i][2]);
     }
     out_(emitted_, row_.data());
     ++emitted_;

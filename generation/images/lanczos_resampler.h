@@ -47,7 +47,11 @@ class LanczosResampler {
   };
   static Axis make_axis(uint32_t in_size, uint32_t out_size);
 
-  void filter_across(const uint8_t* rgb, float* out) const;
+  // One pixel as four floats (red, green, blue, unused), so that every step
+  // of the filter works on a whole pixel at once.
+  using Pixel = float __attribute__((vector_size(16)));
+
+  void filter_across(const uint8_t* rgb, Pixel* out);
   void emit_ready();
 
   uint32_t in_height_;
@@ -56,8 +60,9 @@ class LanczosResampler {
   RowOut out_;
   Axis across_;
   Axis down_;
-  std::vector<float> ring_;  // filtered input rows, the last `down_.widest` of them
-  std::vector<float> sum_;
+  std::vector<Pixel> in_;    // the input row being filtered
+  std::vector<Pixel> ring_;  // filtered input rows, the last `down_.widest` of them
+  std::vector<Pixel> sum_;
   std::vector<uint8_t> row_;
   uint32_t pushed_ = 0;
   uint32_t emitted_ = 0;

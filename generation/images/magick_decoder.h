@@ -1,6 +1,7 @@
-// Decodes the formats read through ImageMagick (BMP, TIFF, WebP, and PNGs
-// too interlaced to read row by row) with the coder named by the caller,
-// never the library's own guess.
+// Decodes through ImageMagick what the streaming decoders leave out
+// (interlaced PNG, run-length and OS/2 BMP, TIFF layouts that libtiff's RGBA
+// reader lacks) with the coder named by the caller, never the library's own
+// guess.
 //
 // The whole picture is decoded at its full size inside the library, which
 // works under fixed memory, map and size limits and may not touch the disk;
