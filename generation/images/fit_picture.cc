@@ -190,6 +190,10 @@ base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t
     return reason("не удалось декодировать изображение: ",
                   "изображение больше " + std::to_string(kMaxPicturePixels / 1'000'000) + " мегапикселей");
   }
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    return reason("не удалось декодировать изображение: ",
+                  "сторона изображения больше " + std::to_string(kMaxPictureSide) + " пикселей");
+  }
 
   // Sizes on the canvas are upright; the decoder and the resampler work in the
   // stored orientation, and each finished row is turned as it is placed.

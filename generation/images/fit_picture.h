@@ -11,7 +11,8 @@
 // ratio, at most 1600 pixels on the long side (fit_geometry.h), and encoded
 // as an 8-bit RGB JPEG of quality 85 without metadata.
 //
-// A picture beyond kMaxPicturePixels is refused from its header. No more
+// A picture beyond kMaxPicturePixels or kMaxPictureSide is refused from its
+// header. No more
 // pixels are decoded than the canvas needs: JPEG and WebP are decoded at the
 // smallest of their 1/1, 1/2, 1/4 and 1/8 sizes that still covers the
 // picture's place, and PNG, TIFF and BMP pass a row or a band of rows at a
@@ -37,6 +38,8 @@ namespace image_placeholders {
 
 // Largest decoded picture accepted: 100 megapixels.
 inline constexpr uint64_t kMaxPicturePixels = 100'000'000;
+// Longest side accepted, in pixels; it bounds the resampler's tables.
+inline constexpr uint32_t kMaxPictureSide = 65535;
 
 // Returns the JPEG's bytes for a frame of `cx` × `cy` EMU.
 base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t cx, int64_t cy);

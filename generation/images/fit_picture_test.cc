@@ -125,6 +125,7 @@ TEST_F(FitPictureTest, RefusesWhatItCannotUse) {
   std::ofstream(dir_ / "text.png") << "просто текст";
   std::ofstream(dir_ / "broken.jpg") << "\xFF\xD8\xFF\xE0 not really";
   write_grey_png(dir_ / "huge.png", 10001, 10000);  // just over 100 megapixels
+  write_grey_png(dir_ / "long.png", 65536, 2);      // small, but too long for the resampler's tables
   const std::pair<const char*, const char*> cases[] = {
       {"missing.jpg", "не удалось открыть файл: No such file or directory"},
       {"a.gif", "не удалось прочитать изображение: формат GIF не поддерживается"},
@@ -135,6 +136,7 @@ TEST_F(FitPictureTest, RefusesWhatItCannotUse) {
       {"text.png", "не удалось прочитать изображение: Not a PNG file"},
       {"broken.jpg", "не удалось "},
       {"huge.png", "не удалось декодировать изображение: изображение больше 100 мегапикселей"},
+      {"long.png", "не удалось декодировать изображение: сторона изображения больше 65535 пикселей"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
