@@ -97,13 +97,25 @@ TEST_F(FitPictureTest, FitsEveryFormatOntoAWhiteCanvasOfTheFrame) {
 TEST_F(FitPictureTest, TurnsUprightShrinksAndWhitensTransparency) {
   const auto rotated = dir_ / "rotated.jpg";
   testing::write_oriented_jpeg(rotated, 800, 600, 6);  // rotate 90° clockwise
-  auto jpeg = fit_picture(rotated, 0, 0);
-  ASSERT_TRUE(jpeg.ok()) << jpeg.error();
-  Decoded d = decode(*jpeg);
-  EXPECT_EQ(d.width, 600u);
-  EXPECT_EQ(d.height, 800u);
-  EXPECT_TRUE(near(d.at(300, 100), 1, 0, 0));  // the left half (red) is now on top
-  EXPECT_TRUE(near(d.at(300, 700), 0, 0, 1));
+  const auto rotated_tiff = dir_ / "rotated.tiff";     // the same told by the TIFF's own tag
+  {
+    Magick::Image image;
+    image.read(rotated.string());
+    image.orientation(Magick::RightTopOrientation);
+    image.write(rotated_tiff.string());
+  }
+  base::Result<std::string> jpeg = std::string();
+  Decoded d;
+  for (const auto& path : {rotated, rotated_tiff}) {
+    SCOPED_TRACE(path);
+    jpeg = fit_picture(path, 0, 0);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+    d = decode(*jpeg);
+    EXPECT_EQ(d.width, 600u);
+    EXPECT_EQ(d.height, 800u);
+    EXPECT_TRUE(near(d.at(300, 100), 1, 0, 0));  // the left half (red) is now on top
+    EXPECT_TRUE(near(d.at(300, 700), 0, 0, 1));
+  }
 
   const auto big = dir_ / "big.png";
   testing::write_picture(big, "PNG", 2000, 1500, /*transparent=*/true);
