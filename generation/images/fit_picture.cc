@@ -149,12 +149,7 @@ base::Result<std::unique_ptr<PictureDecoder>> open_decoder(std::FILE* file, Code
     if (tiff.ok()) return tiff;
     std::rewind(file);  // a layout libtiff's RGBA reader lacks: the image library may have it
   }
-  if (coder == Coder::kPng) {
-    bool interlaced = false;
-    auto png = open_png(file, interlaced);
-    if (!interlaced) return png;
-    std::rewind(file);
-  }
+  if (coder == Coder::kPng) return open_png(file);
   auto bytes = read_rest(file);
   if (!bytes.ok()) return base::Error(bytes.error());
   if (coder == Coder::kWebp) return open_webp(std::move(*bytes));

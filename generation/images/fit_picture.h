@@ -17,9 +17,11 @@
 // smallest of their 1/1, 1/2, 1/4 and 1/8 sizes that still covers the
 // picture's place, and PNG, TIFF and BMP pass a row or a band of rows at a
 // time into a streaming resampler, so memory stays small whatever the photo's
-// size. Only what these decoders leave out (interlaced PNG, run-length BMP,
-// TIFF layouts that libtiff's RGBA reader lacks) goes through ImageMagick at
-// full size, under its limits. Nothing is written to disk.
+// size (an interlaced PNG is held whole as 8-bit RGB, a progressive JPEG's
+// coefficients whole, up to a cap). Only what these decoders leave out
+// (run-length BMP, TIFF layouts that libtiff's RGBA reader lacks) goes
+// through ImageMagick at full size, under its limits. Nothing is written to
+// disk.
 //
 // Thread-safe: calls share only the image library's one-time set-up.
 // Errors: one Russian reason text: "не удалось открыть файл: {}",

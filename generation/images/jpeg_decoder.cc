@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <string>
 #include <string_view>
@@ -23,9 +24,19 @@ struct ErrorManager {
   char message[JMSG_LENGTH_MAX];
 };
 
+// libjpeg's own memory for one picture. Only a progressive file needs much:
+// all its coefficients are kept until the last scan.
+constexpr long kMaxDecoderMemory = 256L << 20;
+
 void error_exit(j_common_ptr info) {
   auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  info->err->format_message(info, errors->message);
+  if (info->err->msg_code == JERR_NO_BACKING_STORE) {
+    // libjpeg asks for a temporary file when the cap is reached.
+    std::snprintf(errors->message, sizeof errors->message, "%s",
+                  "прогрессивный JPEG такого размера не помещается в отведённую память");
+  } else {
+    info->err->format_message(info, errors->message);
+  }
   std::longjmp(errors->jump, 1);
 }
 
@@ -38,6 +49,7 @@ class JpegDecoder final : public PictureDecoder {
     errors_.mgr.error_exit = error_exit;
     errors_.mgr.output_message = output_message;
     jpeg_create_decompress(&info_);
+    info_.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_stdio_src(&info_, file);
   }
   ~JpegDecoder() override { jpeg_destroy_decompress(&info_); }

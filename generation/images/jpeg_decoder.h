@@ -6,6 +6,9 @@
 // inverted, as Adobe writes them) are turned into RGB by multiplying each
 // colour by its black. The orientation is read from the EXIF segment. Damage
 // that the decoder works around (a truncated file, say) is not an error.
+// libjpeg's memory is capped at 256 MiB: a progressive file keeps all its
+// coefficients, and one too large for the cap is refused (about 90
+// megapixels with 4:2:0 chroma, 45 without subsampling).
 //
 // Not thread-safe: one decoder serves one file. The file stays open and
 // owned by the caller for the decoder's lifetime.

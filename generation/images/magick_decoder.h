@@ -1,6 +1,5 @@
-// Decodes through ImageMagick what the streaming decoders leave out
-// (interlaced PNG, run-length and OS/2 BMP, TIFF layouts that libtiff's RGBA
-// reader lacks) with the coder named by the caller, never the library's own
+// Decodes through ImageMagick what the other decoders leave out (run-length
+// and OS/2 BMP, TIFF layouts that libtiff's RGBA reader lacks) with the coder named by the caller, never the library's own
 // guess.
 //
 // The whole picture is decoded at its full size inside the library, which
@@ -23,7 +22,7 @@
 namespace image_placeholders {
 
 // Reads the header of the encoded picture `bytes` with the coder `magick`
-// ("BMP", "TIFF", "WEBP", "PNG"); start() decodes the pixels. Errors: the
+// ("BMP", "TIFF"); start() decodes the pixels. Errors: the
 // library's message.
 base::Result<std::unique_ptr<PictureDecoder>> open_with_magick(std::string bytes, const std::string& magick);
 

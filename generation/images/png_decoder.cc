@@ -33,13 +33,13 @@ class PngDecoder final : public PictureDecoder {
   PngDecoder(const PngDecoder&) = delete;
   PngDecoder& operator=(const PngDecoder&) = delete;
 
-  base::Status read_header(bool& interlaced) {
+  base::Status read_header() {
     if (info_ == nullptr) return base::Error("недостаточно памяти");
     if (setjmp(png_jmpbuf(png_))) return base::Error(message_);
     png_read_info(png_, info_);
     width_ = png_get_image_width(png_, info_);
     height_ = png_get_image_height(png_, info_);
-    interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+    interlaced_ = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
     png_uint_32 exif_size = 0;
     png_bytep exif = nullptr;
     if (png_get_eXIf_1(png_, info_, &exif_size, &exif) != 0 && exif != nullptr) {
@@ -62,10 +62,15 @@ class PngDecoder final : public PictureDecoder {
     channels_ = png_get_channels(png_, info_);
     if (channels_ != 3 && channels_ != 4) return base::Error("неожиданное число каналов");
     row_.resize(png_get_rowbytes(png_, info_));
+    if (interlaced_ && !read_passes()) return base::Error(message_);
     return RowSize{width_, height_};
   }
 
   base::Status read_row(uint8_t* rgb) override {
+    if (interlaced_) {
+      std::copy_n(&image_[size_t{next_row_++} * width_ * 3], size_t{width_} * 3, rgb);
+      return {};
+    }
     if (setjmp(png_jmpbuf(png_))) return base::Error(message_);
     png_read_row(png_, row_.data(), nullptr);
     if (channels_ == 4) rgba_over_white(row_.data(), width_);
@@ -74,6 +79,29 @@ class PngDecoder final : public PictureDecoder {
   }
 
  private:
+  // An interlaced file spreads every row over seven passes, so its picture
+  // is assembled whole, as blended RGB, before the first row is given out.
+  // False with the message kept when libpng failed.
+  bool read_passes() {
+    image_.assign(size_t{width_} * height_ * 3, 255);
+    if (setjmp(png_jmpbuf(png_))) return false;
+    for (int pass = 0; pass < 7; ++pass) {
+      const uint32_t columns = PNG_PASS_COLS(width_, pass);
+      const uint32_t rows = PNG_PASS_ROWS(height_, pass);
+      if (columns == 0 || rows == 0) continue;  // libpng skips an empty pass
+      for (uint32_t r = 0; r < rows; ++r) {
+        png_read_row(png_, row_.data(), nullptr);
+        if (channels_ == 4) rgba_over_white(row_.data(), columns);
+        const size_t y = PNG_ROW_FROM_PASS_ROW(r, pass);
+        for (uint32_t c = 0; c < columns; ++c) {
+          const size_t x = PNG_COL_FROM_PASS_COL(c, pass);
+          std::copy_n(&row_[size_t{c} * 3], 3, &image_[(y * width_ + x) * 3]);
+        }
+      }
+    }
+    return true;
+  }
+
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   std::string message_;
@@ -81,15 +109,17 @@ class PngDecoder final : public PictureDecoder {
   uint32_t height_ = 0;
   int orientation_ = 1;
   int channels_ = 3;
+  bool interlaced_ = false;
   std::vector<png_byte> row_;
+  std::vector<uint8_t> image_;  // an interlaced picture, whole
+  uint32_t next_row_ = 0;
 };
 
 }  // namespace
 
-base::Result<std::unique_ptr<PictureDecoder>> open_png(std::FILE* file, bool& interlaced) {
-  interlaced = false;
+base::Result<std::unique_ptr<PictureDecoder>> open_png(std::FILE* file) {
   auto decoder = std::make_unique<PngDecoder>(file);
-  if (auto st = decoder->read_header(interlaced); !st.ok()) return base::Error(st.error());
+  if (auto st = decoder->read_header(); !st.ok()) return base::Error(st.error());
   return std::unique_ptr<PictureDecoder>(std::move(decoder));
 }
 

@@ -1,12 +1,12 @@
 // Decodes a PNG file with libpng, one row at a time, so even the largest
-// accepted picture passes through a single row of memory.
+// accepted picture passes through a single row of memory. An interlaced file
+// is the exception: its rows are spread over seven passes, so its picture is
+// assembled whole as 8-bit RGB (3 bytes a pixel) first.
 //
 // Every colour type and bit depth comes out as 8-bit RGB: palettes and low
 // bit depths are expanded, 16-bit samples scaled, grey copied into the three
 // channels, and alpha (an alpha channel or a tRNS chunk) blended onto white.
 // The orientation is read from an eXIf chunk placed before the pixels.
-// Interlaced files cannot be read row by row: open_png refuses them with
-// `interlaced` set, and the caller decodes them another way.
 //
 // Not thread-safe: one decoder serves one file. The file stays open and
 // owned by the caller for the decoder's lifetime.
@@ -22,7 +22,7 @@
 namespace image_placeholders {
 
 // Reads the header. Errors: libpng's message.
-base::Result<std::unique_ptr<PictureDecoder>> open_png(std::FILE* file, bool& interlaced);
+base::Result<std::unique_ptr<PictureDecoder>> open_png(std::FILE* file);
 
 }  // namespace image_placeholders
 
