@@ -3,6 +3,7 @@
 //
 //   blanko-bench                                  every built-in case (filling, the whole road, pictures, names)
 //   blanko-bench --quick                          every case, a few runs each
+//   blanko-bench pictures [--quick]               picture fitting alone, up to 100-megapixel photos
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: blanko-bench [--quick]\n"
+               "       blanko-bench pictures [--quick]\n"
                "       blanko-bench fill TEMPLATE.docx VALUES.json N\n");
   return 2;
 }
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
     if (int rc = report(bench::road_case(quick)); rc != 0) return rc;
     if (int rc = report(bench::picture_cases(quick)); rc != 0) return rc;
     return report(bench::morph_cases(quick));
+  }
+  if (first == "pictures" && (argc == 2 || (argc == 3 && std::string(argv[2]) == "--quick"))) {
+    return report(bench::picture_cases(argc == 3));
   }
   if (first == "fill" && argc == 5) {
     char* end = nullptr;

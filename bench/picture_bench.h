@@ -1,6 +1,9 @@
-// The picture-fitting benchmark: a 12-megapixel JPEG photo and a
-// 12-megapixel PNG with alpha, each fitted to a 3 : 4 frame, with the median
-// milliseconds per picture and the peak memory.
+// The picture-fitting benchmark: photos fitted to a 3 : 4 frame, each with
+// the median milliseconds per picture and the peak memory, beside one full
+// decode of the same file with plain libjpeg-turbo or libpng measured in the
+// same run, and the ratio of the two. The 12-megapixel cases also give the
+// SSIM of the result against the all-ImageMagick reference fitting. Without
+// --quick, camera-sized photos up to 100 megapixels follow.
 //
 // Not thread-safe. Errors: a text for the command line.
 #ifndef BLANKO_BENCH_PICTURE_BENCH_H_

@@ -12,7 +12,7 @@ PACKAGES=(
   zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev libzstd-dev
   libre2-dev libicu-dev nlohmann-json3-dev libxml2-dev
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libmagick++-dev libboost-dev
+  libmagick++-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev libboost-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev
   # runtime: xdg-open hands links, files and folders to the desktop's default handler

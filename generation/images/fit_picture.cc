@@ -1,63 +1,91 @@
 #include "generation/images/fit_picture.h"
 
-#include <Magick++.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/case_map.h"
+#include "generation/images/bmp_decoder.h"
+#include "generation/images/exif_orientation.h"
 #include "generation/images/fit_geometry.h"
+#include "generation/images/jpeg_decoder.h"
+#include "generation/images/jpeg_encoder.h"
+#include "generation/images/lanczos_resampler.h"
+#include "generation/images/magick_decoder.h"
+#include "generation/images/png_decoder.h"
+#include "generation/images/tiff_decoder.h"
+#include "generation/images/webp_decoder.h"
 
 namespace image_placeholders {
 namespace {
 
-constexpr uint64_t kMaxFileSize = uint64_t{512} << 20;
+using namespace std::string_view_literals;
 
-// The image library's set-up, once per process: its limits keep a hostile
-// file from taking more than a bounded share of memory or any disk.
-void initialise_magick() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Magick::InitializeMagick(nullptr);
-    Magick::ResourceLimits::memory(uint64_t{1} << 30);
-    Magick::ResourceLimits::map(uint64_t{1} << 30);
-    Magick::ResourceLimits::disk(0);
-    Magick::ResourceLimits::area(kMaxPicturePixels);
-    Magick::ResourceLimits::width(65535);
-    Magick::ResourceLimits::height(65535);
-    Magick::ResourceLimits::listLength(64);
-  });
+constexpr uint64_t kMaxFileSize = uint64_t{512} << 20;  // read whole only for the library's decoders
+constexpr int kQuality = 85;
+
+enum class Coder { kBmp, kJpeg, kPng, kTiff, kWebp };
+
+const char* magick_name(Coder coder) {
+  switch (coder) {
+    case Coder::kBmp: return "BMP";
+    case Coder::kJpeg: return "JPEG";
+    case Coder::kPng: return "PNG";
+    case Coder::kTiff: return "TIFF";
+    case Coder::kWebp: return "WEBP";
+  }
+  return "";
 }
 
-// The coder for the file's first bytes; nullopt when they name no known
-// format. `recognised` tells whether they named a format at all (one
-// without a decoder here, such as GIF or PDF, included).
-std::optional<std::string_view> coder_by_signature(std::string_view head, std::string& recognised) {
-  auto starts = [&](std::string_view sig) { return head.substr(0, sig.size()) == sig; };
-  if (starts("BM")) return "BMP";
-  if (starts("\xFF\xD8\xFF")) return "JPEG";
-  if (starts("\x89PNG\r\n\x1A\n")) return "PNG";
-  if (starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4))) return "TIFF";
-  if (starts("RIFF") && head.size() >= 12 && head.substr(8, 4) == "WEBP") return "WEBP";
-  if (starts("GIF87a") || starts("GIF89a")) recognised = "GIF";
-  else if (starts("%PDF")) recognised = "PDF";
-  else if (starts("\x00\x00\x01\x00")) recognised = "ICO";
-  return std::nullopt;
+// What a file's first bytes say it is: a coder, a format without one here,
+// or nothing known.
+struct Signature {
+  std::optional<Coder> coder;
+  std::string_view unsupported;
+};
+
+Signature by_signature(std::string_view head) {
+  struct Entry {
+    std::string_view bytes;
+    size_t at;
+    std::optional<Coder> coder;
+    std::string_view format;
+  };
+  static constexpr Entry kTable[] = {
+      {"BM"sv, 0, Coder::kBmp, ""},
+      {"\xFF\xD8\xFF"sv, 0, Coder::kJpeg, ""},
+      {"\x89PNG\r\n\x1A\n"sv, 0, Coder::kPng, ""},
+      {"II*\0"sv, 0, Coder::kTiff, ""},
+      {"MM\0*"sv, 0, Coder::kTiff, ""},
+      {"WEBP"sv, 8, Coder::kWebp, ""},  // after "RIFF" and the size, checked below
+      {"GIF87a"sv, 0, std::nullopt, "GIF"},
+      {"GIF89a"sv, 0, std::nullopt, "GIF"},
+      {"%PDF"sv, 0, std::nullopt, "PDF"},
+      {"\0\0\1\0"sv, 0, std::nullopt, "ICO"},
+  };
+  for (const Entry& e : kTable) {
+    if (head.size() < e.at + e.bytes.size() || head.substr(e.at, e.bytes.size()) != e.bytes) continue;
+    if (e.at == 8 && head.substr(0, 4) != "RIFF"sv) continue;
+    return {e.coder, e.format};
+  }
+  return {};
 }
 
-std::optional<std::string_view> coder_by_extension(const std::filesystem::path& path) {
+std::optional<Coder> by_extension(const std::filesystem::path& path) {
   const std::string ext = base::to_lower(path.extension().string());
-  if (ext == ".bmp") return "BMP";
-  if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe") return "JPEG";
-  if (ext == ".png") return "PNG";
-  if (ext == ".tif" || ext == ".tiff") return "TIFF";
-  if (ext == ".webp") return "WEBP";
+  if (ext == ".bmp") return Coder::kBmp;
+  if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe") return Coder::kJpeg;
+  if (ext == ".png") return Coder::kPng;
+  if (ext == ".tif" || ext == ".tiff") return Coder::kTiff;
+  if (ext == ".webp") return Coder::kWebp;
   return std::nullopt;
 }
 
@@ -65,114 +93,136 @@ base::Err<std::string> reason(const char* lead, std::string_view detail) {
   return base::Error(std::string(lead) + std::string(detail));
 }
 
-std::string message(const std::exception& e) { return e.what(); }
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-// The picture composited over opaque white. Its conversion to 8-bit RGB
-// waits for the canvas, where it costs a fraction of the full-size picture.
-void over_white(Magick::Image& image) {
-  if (image.matte()) {
-    Magick::Image white(Magick::Geometry(image.columns(), image.rows()), Magick::Color("white"));
-    white.composite(image, 0, 0, Magick::OverCompositeOp);
-    image = white;
+// Opens a regular file only: a FIFO, socket, device or folder is refused at
+// once, without waiting for a writer or reading what never ends.
+base::Result<File, std::string> open_regular(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return base::Error(std::strerror(errno));
+  struct stat st {};
+  std::string refusal;
+  if (::fstat(fd, &st) != 0) {
+    refusal = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    refusal = std::strerror(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    refusal = "это не обычный файл";
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    refusal = std::strerror(errno);
   }
-  image.colorSpace(Magick::sRGBColorspace);
+  if (!refusal.empty()) {
+    ::close(fd);
+    return base::Error(refusal);
+  }
+  File file(::fdopen(fd, "rb"), std::fclose);
+  if (!file) {
+    refusal = std::strerror(errno);
+    ::close(fd);
+    return base::Error(refusal);
+  }
+  return file;
+}
+
+base::Result<std::string> read_rest(std::FILE* file) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    if (bytes.size() + n > kMaxFileSize) return base::Error("файл слишком велик");
+    bytes.append(buffer, n);
+  }
+  if (std::ferror(file)) return base::Error(std::strerror(errno));
+  return bytes;
+}
+
+// The decoder for `coder`, reading `file` from its start.
+base::Result<std::unique_ptr<PictureDecoder>> open_decoder(std::FILE* file, Coder coder) {
+  if (coder == Coder::kJpeg) return open_jpeg(file);
+  if (coder == Coder::kBmp) {
+    bool unsupported = false;
+    auto bmp = open_bmp(file, unsupported);
+    if (!unsupported) return bmp;
+    std::rewind(file);
+  }
+  if (coder == Coder::kTiff) {
+    auto tiff = open_tiff(file);
+    if (tiff.ok()) return tiff;
+    std::rewind(file);  // a layout libtiff's RGBA reader lacks: the image library may have it
+  }
+  if (coder == Coder::kPng) return open_png(file);
+  auto bytes = read_rest(file);
+  if (!bytes.ok()) return base::Error(bytes.error());
+  if (coder == Coder::kWebp) return open_webp(std::move(*bytes));
+  return open_with_magick(std::move(*bytes), magick_name(coder));
 }
 
 }  // namespace
 
 base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t cx, int64_t cy) {
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return reason("не удалось открыть файл: ", std::strerror(errno));
-  std::optional<std::string_view> coder = coder_by_extension(path);
+  auto file = open_regular(path);
+  if (!file.ok()) return reason("не удалось открыть файл: ", file.error());
+  std::FILE* in = file->get();
 
-  std::string bytes(16, '\0');
+  char head[16];
   errno = 0;
-  const size_t head = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (head < bytes.size() && std::ferror(file.get())) {
-    return reason("не удалось определить формат: ", std::strerror(errno));
+  const size_t got = std::fread(head, 1, sizeof head, in);
+  if (got < sizeof head && std::ferror(in)) return reason("не удалось определить формат: ", std::strerror(errno));
+  const Signature signature = by_signature(std::string_view(head, got));
+  if (!signature.unsupported.empty()) {
+    return reason("не удалось прочитать изображение: ", "формат " + std::string(signature.unsupported) + " не поддерживается");
   }
-  bytes.resize(head);
-  std::string recognised;
-  if (auto by_signature = coder_by_signature(bytes, recognised)) {
-    coder = by_signature;
-  } else if (!recognised.empty()) {
-    return reason("не удалось прочитать изображение: ", "формат " + recognised + " не поддерживается");
-  }
+  const std::optional<Coder> coder = signature.coder ? signature.coder : by_extension(path);
   if (!coder) return reason("не удалось прочитать изображение: ", "формат файла не распознан");
+  std::rewind(in);
 
-  char buffer[1 << 16];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
-    if (bytes.size() + n > kMaxFileSize) return reason("не удалось прочитать изображение: ", "файл слишком велик");
-    bytes.append(buffer, n);
+  auto decoder = open_decoder(in, *coder);
+  if (!decoder.ok()) return reason("не удалось прочитать изображение: ", decoder.error());
+  PictureDecoder& picture = **decoder;
+  const uint32_t width = picture.width();
+  const uint32_t height = picture.height();
+  if (width == 0 || height == 0) return reason("не удалось прочитать изображение: ", "пустое изображение");
+  if (uint64_t{width} * height > kMaxPicturePixels) {
+    return reason("не удалось декодировать изображение: ",
+                  "изображение больше " + std::to_string(kMaxPicturePixels / 1'000'000) + " мегапикселей");
   }
-  if (std::ferror(file.get())) return reason("не удалось прочитать изображение: ", std::strerror(errno));
-  file.reset();
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    return reason("не удалось декодировать изображение: ",
+                  "сторона изображения больше " + std::to_string(kMaxPictureSide) + " пикселей");
+  }
 
-  initialise_magick();
-  const std::string magick(*coder);
-  const Magick::Blob blob(bytes.data(), bytes.size());
-  std::string().swap(bytes);
+  // Sizes on the canvas are upright; the decoder and the resampler work in the
+  // stored orientation, and each finished row is turned as it is placed.
+  const int orientation = picture.orientation();
+  const bool swaps = orientation_swaps(orientation);
+  const FitGeometry g = swaps ? fit_geometry(height, width, cx, cy) : fit_geometry(width, height, cx, cy);
+  const uint32_t target_width = swaps ? g.picture_height : g.picture_width;
+  const uint32_t target_height = swaps ? g.picture_width : g.picture_height;
 
-  // The header alone first: a picture too large to hold is refused before
-  // its pixels are decoded.
-  try {
-    Magick::Image probe;
-    probe.quiet(true);
-    probe.magick(magick);
-    probe.ping(blob);
-    const uint64_t pixels = uint64_t{probe.columns()} * probe.rows();
-    if (pixels == 0) return reason("не удалось прочитать изображение: ", "пустое изображение");
-    if (pixels > kMaxPicturePixels) {
-      return reason("не удалось декодировать изображение: ",
-                    "изображение больше " + std::to_string(kMaxPicturePixels / 1'000'000) + " мегапикселей");
+  auto rows = picture.start({target_width, target_height});
+  if (!rows.ok()) return reason("не удалось декодировать изображение: ", rows.error());
+
+  std::vector<uint8_t> canvas(size_t{g.canvas_width} * g.canvas_height * 3, 255);
+  auto place = [&](uint32_t y, const uint8_t* rgb) {
+    if (orientation == 1) {
+      std::memcpy(&canvas[(size_t{g.y + y} * g.canvas_width + g.x) * 3], rgb, size_t{target_width} * 3);
+      return;
     }
-  } catch (const Magick::Warning&) {
-    // A warning about the header still leaves a picture to decode.
-  } catch (const std::exception& e) {
-    return reason("не удалось прочитать изображение: ", message(e));
-  }
-
-  Magick::Image image;
-  try {
-    image.quiet(true);
-    image.magick(magick);
-    image.read(blob);
-  } catch (const Magick::Warning&) {
-    // Damage the decoder worked around: the picture it made is used.
-  } catch (const std::exception& e) {
-    return reason("не удалось декодировать изображение: ", message(e));
-  }
-
-  std::string out;
-  try {
-    if (image.columns() == 0 || image.rows() == 0) {
-      return reason("не удалось декодировать изображение: ", "пустое изображение");
+    for (uint32_t x = 0; x < target_width; ++x, rgb += 3) {
+      const Point p = oriented_point(orientation, x, y, target_width, target_height);
+      std::memcpy(&canvas[(size_t{g.y + p.y} * g.canvas_width + g.x + p.x) * 3], rgb, 3);
     }
-    image.autoOrient();
-    over_white(image);
-    const FitGeometry g = fit_geometry(static_cast<uint32_t>(image.columns()),
-                                       static_cast<uint32_t>(image.rows()), cx, cy);
-    if (g.picture_width != image.columns() || g.picture_height != image.rows()) {
-      image.filterType(Magick::LanczosFilter);
-      Magick::Geometry size(g.picture_width, g.picture_height);
-      size.aspect(true);  // exactly this size
-      image.resize(size);
-    }
-    Magick::Image canvas(Magick::Geometry(g.canvas_width, g.canvas_height), Magick::Color("white"));
-    canvas.composite(image, static_cast<ssize_t>(g.x), static_cast<ssize_t>(g.y), Magick::OverCompositeOp);
-    canvas.strip();
-    canvas.type(Magick::TrueColorType);
-    canvas.depth(8);
-    canvas.magick("JPEG");
-    canvas.quality(85);
-    Magick::Blob jpeg;
-    canvas.write(&jpeg);
-    out.assign(static_cast<const char*>(jpeg.data()), jpeg.length());
-  } catch (const std::exception& e) {
-    return reason("не удалось сохранить JPEG: ", message(e));
+  };
+  LanczosResampler resampler(rows->width, rows->height, target_width, target_height, place);
+  std::vector<uint8_t> row(size_t{rows->width} * 3);
+  for (uint32_t y = 0; y < rows->height; ++y) {
+    if (auto st = picture.read_row(row.data()); !st.ok()) return reason("не удалось декодировать изображение: ", st.error());
+    resampler.push(row.data());
   }
-  return out;
+  decoder->reset();  // the decoder's memory goes before the encoder's comes
+
+  auto jpeg = encode_jpeg(canvas, g.canvas_width, g.canvas_height, kQuality);
+  if (!jpeg.ok()) return reason("не удалось сохранить JPEG: ", jpeg.error());
+  return jpeg;
 }
 
 }  // namespace image_placeholders

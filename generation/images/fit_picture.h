@@ -1,16 +1,27 @@
 // A user's picture file made into the JPEG that fills a picture
 // placeholder's frame.
 //
-// The format is recognised by the file's first bytes (the name's extension is
-// only a first guess): BMP, JPEG, PNG, TIFF and WebP are decoded, each with
-// its own coder chosen here, never by the image library's guess; anything
-// else is refused. The picture is turned upright by its EXIF orientation,
-// transparent areas become white, it is shrunk (never enlarged) with Lanczos3
-// and centred on a white canvas of the frame's aspect ratio, at most 1600
-// pixels on the long side (fit_geometry.h), and encoded as an 8-bit RGB JPEG
-// of quality 85 without metadata. A picture beyond kMaxPicturePixels is
-// refused before it is decoded, and the image library works under fixed
-// memory, map, disk and size limits.
+// The format is recognised by the file's first bytes; when they name none,
+// the name's extension decides. BMP, JPEG, PNG, TIFF and WebP are decoded,
+// each with its own coder chosen here, never by the image library's guess;
+// anything else is refused. Only regular files are opened: a folder, FIFO,
+// socket or device is refused at once. The picture is turned upright by its
+// EXIF orientation, transparent areas become white, it is shrunk (never
+// enlarged) with Lanczos3 and centred on a white canvas of the frame's aspect
+// ratio, at most 1600 pixels on the long side (fit_geometry.h), and encoded
+// as an 8-bit RGB JPEG of quality 85 without metadata.
+//
+// A picture beyond kMaxPicturePixels or kMaxPictureSide is refused from its
+// header. No more
+// pixels are decoded than the canvas needs: JPEG and WebP are decoded at the
+// smallest of their 1/1, 1/2, 1/4 and 1/8 sizes that still covers the
+// picture's place, and PNG, TIFF and BMP pass a row or a band of rows at a
+// time into a streaming resampler, so memory stays small whatever the photo's
+// size (an interlaced PNG is held whole as 8-bit RGB, a progressive JPEG's
+// coefficients whole, up to a cap). Only what these decoders leave out
+// (run-length BMP, TIFF layouts that libtiff's RGBA reader lacks) goes
+// through ImageMagick at full size, under its limits. Nothing is written to
+// disk.
 //
 // Thread-safe: calls share only the image library's one-time set-up.
 // Errors: one Russian reason text: "не удалось открыть файл: {}",
@@ -29,6 +40,8 @@ namespace image_placeholders {
 
 // Largest decoded picture accepted: 100 megapixels.
 inline constexpr uint64_t kMaxPicturePixels = 100'000'000;
+// Longest side accepted, in pixels; it bounds the resampler's tables.
+inline constexpr uint32_t kMaxPictureSide = 65535;
 
 // Returns the JPEG's bytes for a frame of `cx` × `cy` EMU.
 base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t cx, int64_t cy);

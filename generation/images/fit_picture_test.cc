@@ -5,7 +5,13 @@
 
 #include <zlib.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "base/test_folder.h"
 #include "generation/images/test_pictures.h"
@@ -91,13 +97,25 @@ TEST_F(FitPictureTest, FitsEveryFormatOntoAWhiteCanvasOfTheFrame) {
 TEST_F(FitPictureTest, TurnsUprightShrinksAndWhitensTransparency) {
   const auto rotated = dir_ / "rotated.jpg";
   testing::write_oriented_jpeg(rotated, 800, 600, 6);  // rotate 90° clockwise
-  auto jpeg = fit_picture(rotated, 0, 0);
-  ASSERT_TRUE(jpeg.ok()) << jpeg.error();
-  Decoded d = decode(*jpeg);
-  EXPECT_EQ(d.width, 600u);
-  EXPECT_EQ(d.height, 800u);
-  EXPECT_TRUE(near(d.at(300, 100), 1, 0, 0));  // the left half (red) is now on top
-  EXPECT_TRUE(near(d.at(300, 700), 0, 0, 1));
+  const auto rotated_tiff = dir_ / "rotated.tiff";     // the same told by the TIFF's own tag
+  {
+    Magick::Image image;
+    image.read(rotated.string());
+    image.orientation(Magick::RightTopOrientation);
+    image.write(rotated_tiff.string());
+  }
+  base::Result<std::string> jpeg = std::string();
+  Decoded d;
+  for (const auto& path : {rotated, rotated_tiff}) {
+    SCOPED_TRACE(path);
+    jpeg = fit_picture(path, 0, 0);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+    d = decode(*jpeg);
+    EXPECT_EQ(d.width, 600u);
+    EXPECT_EQ(d.height, 800u);
+    EXPECT_TRUE(near(d.at(300, 100), 1, 0, 0));  // the left half (red) is now on top
+    EXPECT_TRUE(near(d.at(300, 700), 0, 0, 1));
+  }
 
   const auto big = dir_ / "big.png";
   testing::write_picture(big, "PNG", 2000, 1500, /*transparent=*/true);
@@ -113,16 +131,24 @@ TEST_F(FitPictureTest, TurnsUprightShrinksAndWhitensTransparency) {
 TEST_F(FitPictureTest, RefusesWhatItCannotUse) {
   testing::write_picture(dir_ / "a.gif", "GIF", 10, 10);
   std::ofstream(dir_ / "a.pdf") << "%PDF-1.4\n%...";
+  std::ofstream(dir_ / "a.ico", std::ios::binary) << std::string("\0\0\1\0\1\0\x10\x10", 8);
   std::ofstream(dir_ / "a.txt") << "просто текст";
+  std::ofstream(dir_ / "text.jpg") << "просто текст";  // no signature: the extension decides
+  std::ofstream(dir_ / "text.png") << "просто текст";
   std::ofstream(dir_ / "broken.jpg") << "\xFF\xD8\xFF\xE0 not really";
   write_grey_png(dir_ / "huge.png", 10001, 10000);  // just over 100 megapixels
+  write_grey_png(dir_ / "long.png", 65536, 2);      // small, but too long for the resampler's tables
   const std::pair<const char*, const char*> cases[] = {
       {"missing.jpg", "не удалось открыть файл: No such file or directory"},
-      {"a.gif", "не удалось прочитать изображение: "},
-      {"a.pdf", "не удалось прочитать изображение: "},
-      {"a.txt", "не удалось прочитать изображение: "},
+      {"a.gif", "не удалось прочитать изображение: формат GIF не поддерживается"},
+      {"a.pdf", "не удалось прочитать изображение: формат PDF не поддерживается"},
+      {"a.ico", "не удалось прочитать изображение: формат ICO не поддерживается"},
+      {"a.txt", "не удалось прочитать изображение: формат файла не распознан"},
+      {"text.jpg", "не удалось прочитать изображение: Not a JPEG file"},
+      {"text.png", "не удалось прочитать изображение: Not a PNG file"},
       {"broken.jpg", "не удалось "},
       {"huge.png", "не удалось декодировать изображение: изображение больше 100 мегапикселей"},
+      {"long.png", "не удалось декодировать изображение: сторона изображения больше 65535 пикселей"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -130,6 +156,122 @@ TEST_F(FitPictureTest, RefusesWhatItCannotUse) {
     ASSERT_FALSE(jpeg.ok());
     EXPECT_EQ(jpeg.error().rfind(text, 0), 0u) << jpeg.error();
   }
+}
+
+// A folder, a FIFO without a writer and a socket are refused at once: opening
+// or reading them must not wait.
+TEST_F(FitPictureTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  std::filesystem::create_directory(dir_ / "folder.jpg");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.jpg").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (dir_ / "socket.jpg").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {dir_ / "folder.jpg", "не удалось открыть файл: Is a directory"},
+      {dir_ / "fifo.jpg", "не удалось открыть файл: это не обычный файл"},
+      {dir_ / "socket.jpg", "не удалось открыть файл: "},  // the system refuses to open it
+      {"/dev/zero", "не удалось открыть файл: это не обычный файл"},
+  };
+  for (const auto& [path, text] : cases) {
+    SCOPED_TRACE(path);
+    auto jpeg = fit_picture(path, 1, 1);
+    ASSERT_FALSE(jpeg.ok());
+    EXPECT_EQ(jpeg.error().rfind(text, 0), 0u) << jpeg.error();
+  }
+  ::close(sock);
+}
+
+// Every pixel layout the decoders meet comes out in its own colours: CMYK and
+// grey JPEGs; palette, 16-bit, grey-with-alpha and interlaced PNGs; CMYK,
+// 16-bit and transparent TIFFs; transparent WebPs; transparent, palette and
+// 16-bit BMPs.
+TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
+  Magick::InitializeMagick(nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(Magick::Image&)> set_up;
+    bool grey;
+    bool transparent;
+  };
+  const Case cases[] = {
+      {"cmyk.jpg", [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, false, false},
+      {"grey.jpg", [](Magick::Image& i) { i.type(Magick::GrayscaleType); }, true, false},
+      {"palette.png", [](Magick::Image& i) { i.defineValue("png", "format", "png8"); }, false, true},
+      {"deep.png", [](Magick::Image& i) { i.defineValue("png", "format", "png64"); }, false, true},
+      {"grey-alpha.png", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); }, true, true},
+      {"interlaced.png", [](Magick::Image& i) { i.interlaceType(Magick::LineInterlace); }, false, true},
+      {"cmyk.tiff", [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, false, false},
+      {"deep.tiff", [](Magick::Image& i) { i.depth(16); }, false, false},
+      {"alpha.tiff", [](Magick::Image&) {}, false, true},
+      {"alpha.webp", [](Magick::Image& i) { i.defineValue("webp", "lossless", "true"); }, false, true},
+      {"alpha.bmp", [](Magick::Image& i) { i.defineValue("bmp", "format", "bmp4"); }, false, true},
+      {"palette.bmp", [](Magick::Image& i) { i.type(Magick::PaletteType); i.defineValue("bmp", "format", "bmp3"); },
+       false, false},
+      {"565.bmp", [](Magick::Image& i) { i.defineValue("bmp", "subtype", "RGB565"); }, false, false},
+      {"grey-palette.bmp", [](Magick::Image& i) { i.type(Magick::GrayscaleType); i.defineValue("bmp", "format", "bmp3"); },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir_ / c.name;
+    Magick::Image image(Magick::Geometry(400, 300), Magick::Color(c.transparent ? "#00000000" : "blue"));
+    if (c.transparent) image.matte(true);
+    image.fillColor("red");
+    image.draw(Magick::DrawableRectangle(0, 0, 199, 300));
+    c.set_up(image);
+    image.write(path.string());
+    auto jpeg = fit_picture(path, 0, 0);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+    const Decoded d = decode(*jpeg);
+    ASSERT_EQ(d.width, 400u);
+    ASSERT_EQ(d.height, 300u);
+    const Magick::ColorRGB left = d.at(100, 150);
+    const Magick::ColorRGB right = d.at(300, 150);
+    if (c.grey) {
+      for (const Magick::ColorRGB& p : {left, right}) {
+        EXPECT_NEAR(p.red(), p.green(), 0.02);
+        EXPECT_NEAR(p.red(), p.blue(), 0.02);
+      }
+      EXPECT_GT(std::abs(left.red() - right.red()), 0.1);
+    } else {
+      EXPECT_TRUE(near(left, 1, 0, 0));
+    }
+    if (c.transparent) {
+      EXPECT_TRUE(near(right, 1, 1, 1));
+    } else if (!c.grey) {
+      EXPECT_TRUE(near(right, 0, 0, 1));
+    }
+  }
+}
+
+// Camera photos far beyond what the image library's own memory policy allows
+// at full size go in, reduced while they are decoded.
+TEST_F(FitPictureTest, TakesCameraSizedPhotos) {
+  const auto jpeg_path = dir_ / "50mp.jpg";
+  ASSERT_TRUE(testing::write_photo_jpeg(jpeg_path, 8660, 5774, /*textured=*/false));
+  auto jpeg = fit_picture(jpeg_path, 3, 4);
+  ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+  Decoded d = decode(*jpeg);
+  EXPECT_EQ(d.width, 1200u);
+  EXPECT_EQ(d.height, 1600u);
+  EXPECT_TRUE(near(d.at(10, 390), 1, 1, 1));  // the 1200 × 800 picture starts at y = 400
+  EXPECT_TRUE(near(d.at(300, 800), 0.9, 0.16, 0.12));
+  EXPECT_TRUE(near(d.at(900, 800), 0.08, 0.16, 0.86));
+
+  const auto png_path = dir_ / "20mp.png";
+  ASSERT_TRUE(testing::write_photo_png(png_path, 5472, 3648, /*alpha=*/true, /*textured=*/false));
+  jpeg = fit_picture(png_path, 0, 0);
+  ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+  d = decode(*jpeg);
+  EXPECT_EQ(d.width, 1600u);
+  EXPECT_EQ(d.height, 1067u);
+  EXPECT_TRUE(near(d.at(400, 1060), 0.9, 0.16, 0.12));   // the opaque half
+  EXPECT_TRUE(near(d.at(1200, 5), 0.08, 0.16, 0.86));    // opaque at the top
+  EXPECT_TRUE(near(d.at(1200, 1062), 1, 1, 1));          // transparent at the bottom: white
 }
 
 }  // namespace
