@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "base/panic.h"
@@ -30,25 +31,45 @@ struct Part {
 };
 
 struct Word {
-  std::string typed;
+  std::string_view typed;
   std::vector<Part> parts;  // empty: the word stays as written
   Role role = Role::kSurname;
   // The first-name readings of each part from the dictionary.
   std::vector<std::vector<Parse>> readings;
 };
 
-std::vector<std::string> split_words(std::string_view value) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char32_t c : values::code_points(value)) {
-    if (values::is_white_space(c)) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += values::utf8(c);
-    }
+// The code point at the start of `text` and its length in bytes; a byte
+// that starts no valid sequence is one character of its own.
+std::pair<char32_t, std::size_t> next_char(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5                    ? 4
+                                                                         : 0;
+  if (length == 0 || length > text.size()) return {0xFFFD, 1};
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
+    c = (c << 6) | (byte(i) & 0x3F);
   }
-  if (!word.empty()) words.push_back(std::move(word));
+  const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0xFFFD, 1};
+  return {c, length};
+}
+
+// The words of `value` between runs of Unicode white space, as written.
+std::vector<std::string_view> split_words(std::string_view value) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0, at = 0;
+  while (at < value.size()) {
+    const auto [c, length] = next_char(value.substr(at));
+    if (values::is_white_space(c)) {
+      if (at > start) words.push_back(value.substr(start, at - start));
+      start = at + length;
+    }
+    at += length;
+  }
+  if (at > start) words.push_back(value.substr(start, at - start));
   return words;
 }
 
@@ -245,10 +266,10 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
   if (case_code == "accs") grammatical_case = Case::kAccusative;
 
   std::vector<Word> words;
-  for (std::string& typed : split_words(value)) {
+  for (std::string_view typed : split_words(value)) {
     Word w;
     if (grammatical_case) w.parts = parts_of(typed);
-    w.typed = std::move(typed);
+    w.typed = typed;
     for (const Part& part : w.parts) w.readings.push_back(first_name_readings(*analyzer, part));
     words.push_back(std::move(w));
   }

@@ -142,6 +142,8 @@ TEST(NameDeclensionTest, HostileValuesStayAsWritten) {
   for (int i = 0; i < 10000; ++i) many += "шшш ";
   many.pop_back();
   EXPECT_EQ(decline_fio(&analyzer(), many, "datv"), many);
+  // Bytes that are not UTF-8 stay as they were.
+  EXPECT_EQ(decline_fio(&analyzer(), "Иванов \xFF\xC0\xAF", "gent"), "Иванова \xFF\xC0\xAF");
 }
 
 TEST(NameDeclensionTest, WithoutAnalyserValueIsUnchanged) {
