@@ -192,7 +192,7 @@ std::u32string in_typed_spelling(std::u32string declined, std::u32string_view ty
 
 // Roles: the Turkic "оглы"/"кызы" and the father's name before them stay
 // as written; a word after the first word that ends as a patronymic is
-// one; of the rest, the word before a patronymic, else the one word the
+// one (a man's only in a name of three or more words); of the rest, the word before a patronymic, else the one word the
 // dictionary reads as a first name, else the second word, is the first
 // name, and the others are surnames.
 void assign_roles(std::vector<Word>& words, Gender& gender) {
@@ -212,7 +212,10 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
     Word& w = words[i];
     if (w.parts.empty()) continue;
     const Gender g = w.parts.size() == 1 ? names::patronymic_gender(w.parts[0].lower) : Gender::kUnknown;
-    if (i > 0 && g != Gender::kUnknown) {
+    // A man's patronymic and a surname such as "Шостакович" share their
+    // ending: after a first name alone it is read as the surname, which
+    // keeps a woman's "Анна Шостакович" as written.
+    if (i > 0 && (g == Gender::kFemale || (g == Gender::kMale && words.size() >= 3))) {
       w.role = Role::kPatronymic;
       if (gender == Gender::kUnknown) gender = g;
       if (!first_name && !words[i - 1].parts.empty() && words[i - 1].role != Role::kPatronymic) first_name = i - 1;

@@ -23,8 +23,8 @@ bool listed(const std::array<std::u32string_view, N>& list, std::u32string_view 
 }
 
 // French surnames stressed on their final "-а"/"-я": they do not decline.
-constexpr std::array<std::u32string_view, 9> kStressedFinal = {
-    U"дюма", U"дега", U"золя", U"тома", U"петипа", U"люка", U"ферма", U"тальма", U"гамарра"};
+constexpr std::array<std::u32string_view, 8> kStressedFinal = {
+    U"дюма", U"дега", U"золя", U"тома", U"петипа", U"люка", U"ферма", U"тальма"};
 
 std::u32string stem(std::u32string_view word, std::size_t drop) {
   return std::u32string(word.substr(0, word.size() - drop));
@@ -72,7 +72,11 @@ std::optional<std::u32string> surname(std::u32string_view w, Gender g, Case c) {
       // A man's surname in a woman's form is a contradiction: kept.
       if (g == Gender::kMale) return std::nullopt;
       if (ends_with(w, U"яя")) return pick(c, stem(w, 2), U"ей", U"ей", U"юю");
-      if (ends_with(w, U"ая")) return pick(c, stem(w, 2), U"ой", U"ой", U"ую");
+      // After a hushing letter the unstressed ending is written "-ей": "рыжая".
+      if (ends_with(w, U"ая")) {
+        return pick(c, stem(w, 2), one_of(w[n - 3], U"жшчщ") ? U"ей" : U"ой", one_of(w[n - 3], U"жшчщ") ? U"ей" : U"ой",
+                    U"ую");
+      }
       return pick(c, stem(w, 1), U"ой", U"ой", U"у");
     case Gender::kMale:
       if (g == Gender::kFemale) return std::nullopt;
