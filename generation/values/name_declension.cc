@@ -190,8 +190,8 @@ std::u32string in_typed_spelling(std::u32string declined, std::u32string_view ty
   return declined;
 }
 
-// Roles: the Turkic "оглы"/"кызы" and the father's name before them stay
-// as written; a word after the first word that ends as a patronymic is
+// Roles: the Turkic "оглы"/"кызы" and the father's name before them, and
+// the particles of a name, stay as written; a word after the first word that ends as a patronymic is
 // one (a man's only in a name of three or more words); of the rest, the word before a patronymic, else the one word the
 // dictionary reads as a first name, else the second word, is the first
 // name, and the others are surnames.
@@ -205,6 +205,10 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
       if (i > 0 && words[i - 1].parts.size() == 1) words[i - 1].parts.clear();
       break;
     }
+  }
+  // Particles of a name ("да" in "Леонардо да Винчи", "ибн") never decline.
+  for (Word& w : words) {
+    if (w.parts.size() == 1 && words.size() > 1 && names::is_fixed_surname_part(w.parts[0].lower)) w.parts.clear();
   }
   std::vector<std::size_t> others;
   std::optional<std::size_t> first_name;
@@ -300,6 +304,7 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
       out += w.typed;
       continue;
     }
+    std::vector<std::optional<std::u32string>> declined_parts;
     for (std::size_t i = 0; i < w.parts.size(); ++i) {
       const Part& part = w.parts[i];
       const bool double_word = w.parts.size() > 1;
@@ -321,8 +326,19 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
       } else if (!(double_word && names::is_fixed_surname_part(part.lower))) {
         declined = names::decline_by_ending(part.lower, w.role, gender, *grammatical_case);
       }
+      declined_parts.push_back(std::move(declined));
+    }
+    // When one part declines, the word is the analyser's: a part that
+    // stays takes the same letter case ("ЖАН-ЖАК" gives "Жан-Жака").
+    const bool any = std::any_of(declined_parts.begin(), declined_parts.end(), [](const auto& d) { return d.has_value(); });
+    for (std::size_t i = 0; i < w.parts.size(); ++i) {
+      const Part& part = w.parts[i];
       if (i > 0) out += '-';
-      out += to_utf8(declined ? in_typed_spelling(std::move(*declined), part.typed) : part.typed);
+      if (declined_parts[i]) {
+        out += to_utf8(in_typed_spelling(std::move(*declined_parts[i]), part.typed));
+      } else {
+        out += to_utf8(any ? in_typed_spelling(part.lower, part.typed) : part.typed);
+      }
     }
   }
   return out;

@@ -46,7 +46,8 @@ Gender patronymic_marker_gender(std::u32string_view word);
 // the last part declines ("жан" in "Жан-Жак").
 bool is_fixed_first_part(std::u32string_view word);
 
-// The parts of a double surname that never decline ("фон", "де", "ибн").
+// The particles of a name, as a word or a part of a double surname, that
+// never decline ("фон", "да", "ибн").
 bool is_fixed_surname_part(std::u32string_view word);
 
 // `word` in `grammatical_case`, singular, as a name of `role` for a person
