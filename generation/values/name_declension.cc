@@ -75,7 +75,24 @@ std::vector<std::string_view> split_words(std::string_view value) {
 
 std::string to_utf8(std::u32string_view text) {
   std::string out;
-  for (char32_t c : text) out += values::utf8(c);
+  out.reserve(text.size() * 2);
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
   return out;
 }
 
@@ -97,7 +114,12 @@ char32_t to_upper(char32_t c) {
 // between parts; empty for any other word.
 std::vector<Part> parts_of(std::string_view word) {
   if (word.size() > 4 * kLongestName) return {};
-  const std::vector<char32_t> chars = values::code_points(word);
+  std::u32string chars;
+  for (std::size_t at = 0; at < word.size();) {
+    const auto [c, length] = next_char(word.substr(at));
+    chars += c;
+    at += length;
+  }
   if (chars.size() > kLongestName) return {};
   std::vector<Part> parts(1);
   for (char32_t c : chars) {
@@ -272,8 +294,10 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
   if (case_code == "datv") grammatical_case = Case::kDative;
   if (case_code == "accs") grammatical_case = Case::kAccusative;
 
+  const std::vector<std::string_view> typed_words = split_words(value);
   std::vector<Word> words;
-  for (std::string_view typed : split_words(value)) {
+  words.reserve(typed_words.size());
+  for (std::string_view typed : typed_words) {
     Word w;
     if (grammatical_case) w.parts = parts_of(typed);
     w.typed = typed;
@@ -298,6 +322,7 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
   }
 
   std::string out;
+  out.reserve(value.size());
   for (const Word& w : words) {
     if (!out.empty()) out += ' ';
     if (w.parts.empty()) {
