@@ -150,6 +150,15 @@ std::vector<Parse> first_name_readings(const MorphAnalyzer& analyzer, const Part
   return out;
 }
 
+// The dictionary holds `part` as a surname in the nominative.
+bool known_surname(const MorphAnalyzer& analyzer, const Part& part) {
+  auto found = analyzer.dictionary().parse_with_yo(to_utf8(part.lower));
+  if (!found.ok()) return false;
+  return std::any_of(found->begin(), found->end(), [](const Parse& p) {
+    return p.tag.contains("Surn") && p.tag.contains("sing") && p.tag.contains("nomn");
+  });
+}
+
 bool reads_as(const Parse& p, Gender g) {
   const std::optional<std::string> gender = p.tag.gender();
   if (gender == "masc") return g == Gender::kMale;
@@ -349,7 +358,13 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
           }
         }
       } else if (!(double_word && names::is_fixed_surname_part(part.lower))) {
-        declined = names::decline_by_ending(part.lower, w.role, gender, *grammatical_case);
+        // The first part of a double surname declines when it is a surname
+        // of its own ("Римского-Корсакова"), and not otherwise
+        // ("Бонч-Бруевича").
+        const bool own_surname = w.role != Role::kSurname || i + 1 == w.parts.size() ||
+                                 names::surname_gender(part.lower) != Gender::kUnknown ||
+                                 known_surname(*analyzer, part);
+        if (own_surname) declined = names::decline_by_ending(part.lower, w.role, gender, *grammatical_case);
       }
       declined_parts.push_back(std::move(declined));
     }

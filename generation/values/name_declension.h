@@ -8,7 +8,8 @@
 // patronymics and unknown first names decline by their endings
 // (name_endings.h). Only singular forms are made. Each part of a
 // hyphenated word declines as a name of its own ("Иванова-Шица"), except
-// the first part of a French double first name ("Жан-Жака"). The Turkic
+// the first part of a French double first name ("Жан-Жака") and a first
+// part of a double surname that is no surname by itself ("Бонч-Бруевича"). The Turkic
 // "оглы"/"кызы" and the father's name before them stay as written.
 //
 // Spelling: е stays е unless the user typed ё; a part whose first letter
