@@ -222,10 +222,12 @@ std::u32string in_typed_spelling(std::u32string declined, std::u32string_view ty
 }
 
 // Roles: the Turkic "оглы"/"кызы" and the father's name before them, and
-// the particles of a name, stay as written; a word after the first word that ends as a patronymic is
-// one (a man's only in a name of three or more words); of the rest, the word before a patronymic, else the one word the
-// dictionary reads as a first name, else the second word, is the first
-// name, and the others are surnames.
+// the particles of a name, stay as written. A word after the first word
+// that ends as a patronymic is one (a man's only in a name of three or
+// more words). Of the rest, the first name is the word before a
+// patronymic, else the one word the dictionary reads as a first name (of
+// several, or of none, the one without a surname's ending), else the
+// second word; the others are surnames.
 void assign_roles(std::vector<Word>& words, Gender& gender) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (const Part& part : words[i].parts) {
@@ -265,6 +267,9 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
       // French double first names are known by their first part.
       if (has_readings(w) || (w.parts.size() > 1 && names::is_fixed_first_part(w.parts[0].lower))) named.push_back(i);
     }
+    // Of several candidates, or of none, a word with a surname's ending
+    // ("Хаджибег Иванов") is not the first name.
+    if (named.empty() && others.size() >= 2) named = others;
     if (named.size() > 1) {
       std::erase_if(named, [&](std::size_t i) { return surname_gender(words[i]) != Gender::kUnknown; });
     }
