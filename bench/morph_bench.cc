@@ -9,6 +9,7 @@
 #include "base/case_map.h"
 #include "bench/measure.h"
 #include "generation/values/name_declension.h"
+#include "generation/values/transformers.h"
 #include "morphology/analysis/morph_analyzer.h"
 #include "morphology/data/embedded_data.h"
 
@@ -76,6 +77,73 @@ double names_per_second(int rounds, Decline decline) {
   return median(per_second);
 }
 
+// A value of `bytes` bytes: one word of Cyrillic letters, or distinct
+// short words (`word_letters` letters each, a different set per `seed`).
+std::string hostile_value(std::size_t bytes, std::size_t word_letters, unsigned seed) {
+  static const char32_t kLetters[] = U"абвгдежзиклмнопрстуфхцчшэюя";
+  constexpr std::size_t kCount = sizeof(kLetters) / sizeof(kLetters[0]) - 1;
+  std::string out;
+  std::uint64_t n = seed * 1000003ull;
+  while (out.size() < bytes) {
+    if (word_letters == 0) {
+      out += "ж";
+      continue;
+    }
+    std::uint64_t k = n++;
+    for (std::size_t i = 0; i < word_letters; ++i, k /= kCount) {
+      const char32_t c = kLetters[k % kCount];
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out += ' ';
+  }
+  return out;
+}
+
+// The three name transforms over `value`, in milliseconds.
+double name_transforms_ms(const std::string& value) {
+  const auto start = Clock::now();
+  std::size_t length = 0;
+  for (const char* name : {"fio_genitive", "fio_dative", "fio_accusative"}) {
+    length += transformers::apply_transform(name, value).size();
+  }
+  const double ms = ms_since(start);
+  return length == 0 ? -1 : ms;
+}
+
+// Hostile values through the name transforms: a 1 MB word, 1 MB of short
+// words, and the resident memory that 100 distinct such values add.
+void hostile_cases(bool quick) {
+  constexpr std::size_t kMiB = 1 << 20;
+  const int runs = quick ? 1 : 5;
+  struct Case {
+    const char* label;
+    std::size_t letters;
+  };
+  for (const Case& c : {Case{"1 MB one word", 0}, Case{"1 MB of short words", 5}}) {
+    std::vector<double> ms, baseline;
+    for (int r = 0; r < runs; ++r) {
+      const std::string value = hostile_value(kMiB, c.letters, r + 1);
+      const auto start = Clock::now();
+      volatile std::size_t sink = 0;
+      for (int t = 0; t < 3; ++t) sink = sink + base::to_lower(value).size();
+      baseline.push_back(ms_since(start));
+      ms.push_back(name_transforms_ms(value));
+    }
+    const double m = median(ms), b = median(baseline);
+    std::printf("morph hostile value    %-20s three name transforms median %8.1f ms  (%.1f x lower-casing it)\n",
+                c.label, m, b > 0 ? m / b : 0.0);
+  }
+  const int calls = quick ? 10 : 100;
+  const std::uint64_t before = current_memory_kib();
+  for (int i = 0; i < calls; ++i) {
+    transformers::apply_transform("fio_genitive", hostile_value(kMiB, 5, 100 + i));
+  }
+  const std::uint64_t after = current_memory_kib();
+  std::printf("morph hostile value    %d distinct 1 MB values: resident memory %+.1f MiB\n", calls,
+              (static_cast<double>(after) - static_cast<double>(before)) / 1024);
+}
+
 }  // namespace
 
 base::Status morph_cases(bool quick) {
@@ -119,6 +187,7 @@ base::Status morph_cases(bool quick) {
   const morph::CacheInfo info = analyzer->cache_info();
   std::printf("morph cache            %zu of %zu entries, %llu hits, %llu misses\n", info.size, info.capacity,
               static_cast<unsigned long long>(info.hits), static_cast<unsigned long long>(info.misses));
+  hostile_cases(quick);
   return base::Status();
 }
 

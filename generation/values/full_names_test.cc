@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "generation/values/name_declension.h"
@@ -26,12 +25,6 @@ std::vector<std::vector<std::string>> rows() {
   return out;
 }
 
-// Names the built-in lists do not hold, whose shape suffix prediction reads
-// as another paradigm: the analyser cannot decline them yet.
-const std::set<std::string> kNotInTheLists = {
-    "Мандельштам Осип Эмильевич", "Мандельштам Надежда Яковлевна", "Берия Лаврентий Павлович",
-    "Берия Нина Ивановна", "Петрова Кармен Ивановна", "Гусева Таня Глебовна"};
-
 TEST(FullNamesTest, TheBuiltInDictionaryDeclinesEveryNameOfTheTable) {
   ASSERT_NE(morph(), nullptr);
   const std::vector<std::vector<std::string>> table = rows();
@@ -39,7 +32,6 @@ TEST(FullNamesTest, TheBuiltInDictionaryDeclinesEveryNameOfTheTable) {
   const char* cases[] = {"gent", "datv", "accs"};
   for (const std::vector<std::string>& row : table) {
     ASSERT_EQ(row.size(), 5u);
-    if (kNotInTheLists.contains(row[1])) continue;
     for (int c = 0; c < 3; ++c) {
       const std::string got = decline_fio(row[1], cases[c]);
       if (got != row[2 + c]) ADD_FAILURE() << row[1] << ", " << cases[c] << ": " << got << " instead of " << row[2 + c];

@@ -1,10 +1,14 @@
 #include "generation/values/name_declension.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "base/panic.h"
+#include "generation/values/name_endings.h"
 #include "generation/values/unicode_text.h"
 
 namespace transformers {
@@ -13,36 +17,269 @@ namespace {
 
 using ::morph::MorphAnalyzer;
 using ::morph::Parse;
+using names::Case;
+using names::Gender;
+using names::Role;
 
-std::vector<std::string> split_words(std::string_view value) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char32_t c : values::code_points(value)) {
-    if (values::is_white_space(c)) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += values::utf8(c);
-    }
+// No name is longer; a longer word is kept as written without analysis.
+constexpr std::size_t kLongestName = 50;
+
+// One hyphen-joined part of a word: as written and in lower case.
+struct Part {
+  std::u32string typed;
+  std::u32string lower;
+};
+
+struct Word {
+  std::string_view typed;
+  std::vector<Part> parts;  // empty: the word stays as written
+  Role role = Role::kSurname;
+  // The first-name readings of each part from the dictionary.
+  std::vector<std::vector<Parse>> readings;
+};
+
+// The code point at the start of `text` and its length in bytes; a byte
+// that starts no valid sequence is one character of its own.
+std::pair<char32_t, std::size_t> next_char(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5                    ? 4
+                                                                         : 0;
+  if (length == 0 || length > text.size()) return {0xFFFD, 1};
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
+    c = (c << 6) | (byte(i) & 0x3F);
   }
-  if (!word.empty()) words.push_back(std::move(word));
+  const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0xFFFD, 1};
+  return {c, length};
+}
+
+// The words of `value` between runs of Unicode white space, as written.
+std::vector<std::string_view> split_words(std::string_view value) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0, at = 0;
+  while (at < value.size()) {
+    const auto [c, length] = next_char(value.substr(at));
+    if (values::is_white_space(c)) {
+      if (at > start) words.push_back(value.substr(start, at - start));
+      start = at + length;
+    }
+    at += length;
+  }
+  if (at > start) words.push_back(value.substr(start, at - start));
   return words;
 }
 
-// The gender of the best parse of the first word tagged `marker`, when that
-// gender is masculine or feminine.
-std::optional<std::string> gender_of(const std::vector<std::vector<Parse>>& parses,
-                                     std::string_view marker) {
-  for (const std::vector<Parse>& word : parses) {
-    if (word.empty() || !word.front().tag.contains(marker)) continue;
-    std::optional<std::string> gender = word.front().tag.gender();
-    if (gender == "masc" || gender == "femn") return gender;
+std::string to_utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
-  return std::nullopt;
+  return out;
 }
 
-bool agrees(const Parse& parse, const std::string& gender) {
-  return parse.tag.gender() == gender || parse.tag.contains("ms-f");
+bool is_cyrillic_upper(char32_t c) { return (c >= U'А' && c <= U'Я') || c == U'Ё'; }
+
+char32_t to_lower(char32_t c) {
+  if (c >= U'А' && c <= U'Я') return c + (U'а' - U'А');
+  if (c == U'Ё') return U'ё';
+  return c;
+}
+
+char32_t to_upper(char32_t c) {
+  if (c >= U'а' && c <= U'я') return c - (U'а' - U'А');
+  if (c == U'ё') return U'Ё';
+  return c;
+}
+
+// The parts of a word written in Cyrillic letters with single hyphens
+// between parts; empty for any other word.
+std::vector<Part> parts_of(std::string_view word) {
+  if (word.size() > 4 * kLongestName) return {};
+  std::u32string chars;
+  for (std::size_t at = 0; at < word.size();) {
+    const auto [c, length] = next_char(word.substr(at));
+    chars += c;
+    at += length;
+  }
+  if (chars.size() > kLongestName) return {};
+  std::vector<Part> parts(1);
+  for (char32_t c : chars) {
+    if (c == U'-') {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back().typed += c;
+    parts.back().lower += to_lower(c);
+  }
+  for (const Part& part : parts) {
+    if (!names::is_cyrillic_word(part.lower)) return {};
+  }
+  return parts;
+}
+
+// The dictionary's readings of `part` as a first name in the nominative
+// singular: the way a name is typed.
+std::vector<Parse> first_name_readings(const MorphAnalyzer& analyzer, const Part& part) {
+  auto found = analyzer.dictionary().parse_with_yo(to_utf8(part.lower));
+  std::vector<Parse> out;
+  if (!found.ok()) return out;
+  for (Parse& p : *found) {
+    if (p.paradigm && p.tag.contains("Name") && p.tag.contains("sing") && p.tag.contains("nomn")) {
+      out.push_back(std::move(p));
+    }
+  }
+  return out;
+}
+
+// The dictionary holds `part` as a surname in the nominative.
+bool known_surname(const MorphAnalyzer& analyzer, const Part& part) {
+  auto found = analyzer.dictionary().parse_with_yo(to_utf8(part.lower));
+  if (!found.ok()) return false;
+  return std::any_of(found->begin(), found->end(), [](const Parse& p) {
+    return p.tag.contains("Surn") && p.tag.contains("sing") && p.tag.contains("nomn");
+  });
+}
+
+bool reads_as(const Parse& p, Gender g) {
+  const std::optional<std::string> gender = p.tag.gender();
+  if (gender == "masc") return g == Gender::kMale;
+  if (gender == "femn") return g == Gender::kFemale;
+  return true;  // either gender ("ms-f")
+}
+
+bool has_readings(const Word& w) {
+  return std::any_of(w.readings.begin(), w.readings.end(), [](const auto& r) { return !r.empty(); });
+}
+
+// The one gender that every first-name reading of the word agrees on.
+Gender first_name_gender(const Word& w) {
+  bool male = false, female = false;
+  for (const std::vector<Parse>& part : w.readings) {
+    for (const Parse& p : part) {
+      male = male || reads_as(p, Gender::kMale);
+      female = female || reads_as(p, Gender::kFemale);
+    }
+  }
+  if (male == female) return Gender::kUnknown;
+  return male ? Gender::kMale : Gender::kFemale;
+}
+
+Gender surname_gender(const Word& w) {
+  Gender out = Gender::kUnknown;
+  for (const Part& part : w.parts) {
+    const Gender g = names::surname_gender(part.lower);
+    if (g == Gender::kFemale) return g;
+    if (g == Gender::kMale) out = g;
+  }
+  return out;
+}
+
+// A first name from the dictionary: the form that the readings of the
+// person's gender agree on; nothing when there is none or they differ.
+std::optional<std::u32string> from_dictionary(const MorphAnalyzer& analyzer, const std::vector<Parse>& readings,
+                                              Gender gender, const std::string& case_code) {
+  std::set<std::string> forms;
+  for (const Parse& p : readings) {
+    if (gender != Gender::kUnknown && !reads_as(p, gender)) continue;
+    auto form = analyzer.inflect(p, {"sing", case_code});
+    if (!form.ok() || !form->has_value()) return std::nullopt;
+    forms.insert((*form)->word);
+  }
+  if (forms.size() != 1) return std::nullopt;
+  std::u32string out;
+  for (char32_t c : values::code_points(*forms.begin())) out += c;
+  return out;
+}
+
+// `declined` (lower case) written as the user wrote `typed`: е stays е
+// unless the user wrote ё, and a capital first letter stays a capital.
+std::u32string in_typed_spelling(std::u32string declined, std::u32string_view typed) {
+  const bool yo = std::any_of(typed.begin(), typed.end(), [](char32_t c) { return c == U'ё' || c == U'Ё'; });
+  if (!yo) std::replace(declined.begin(), declined.end(), U'ё', U'е');
+  if (!declined.empty() && !typed.empty() && is_cyrillic_upper(typed.front())) {
+    declined.front() = to_upper(declined.front());
+  }
+  return declined;
+}
+
+// Roles: the Turkic "оглы"/"кызы" and the father's name before them, and
+// the particles of a name, stay as written. A word after the first word
+// that ends as a patronymic is one (a man's only in a name of three or
+// more words). Of the rest, the first name is the word before a
+// patronymic, else the one word the dictionary reads as a first name (of
+// several, or of none, the one without a surname's ending), else the
+// second word; the others are surnames.
+void assign_roles(std::vector<Word>& words, Gender& gender) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    for (const Part& part : words[i].parts) {
+      const Gender g = names::patronymic_marker_gender(part.lower);
+      if (g == Gender::kUnknown) continue;
+      if (gender == Gender::kUnknown) gender = g;
+      words[i].parts.clear();
+      if (i > 0 && words[i - 1].parts.size() == 1) words[i - 1].parts.clear();
+      break;
+    }
+  }
+  // Particles of a name ("да" in "Леонардо да Винчи", "ибн") never decline.
+  for (Word& w : words) {
+    if (w.parts.size() == 1 && words.size() > 1 && names::is_fixed_surname_part(w.parts[0].lower)) w.parts.clear();
+  }
+  std::vector<std::size_t> others;
+  std::optional<std::size_t> first_name;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    Word& w = words[i];
+    if (w.parts.empty()) continue;
+    const Gender g = w.parts.size() == 1 ? names::patronymic_gender(w.parts[0].lower) : Gender::kUnknown;
+    // A man's patronymic and a surname such as "Шостакович" share their
+    // ending: after a first name alone it is read as the surname, which
+    // keeps a woman's "Анна Шостакович" as written.
+    if (i > 0 && (g == Gender::kFemale || (g == Gender::kMale && words.size() >= 3))) {
+      w.role = Role::kPatronymic;
+      if (gender == Gender::kUnknown) gender = g;
+      if (!first_name && !words[i - 1].parts.empty() && words[i - 1].role != Role::kPatronymic) first_name = i - 1;
+      continue;
+    }
+    others.push_back(i);
+  }
+  if (!first_name && !others.empty()) {
+    std::vector<std::size_t> named;
+    for (std::size_t i : others) {
+      const Word& w = words[i];
+      // French double first names are known by their first part.
+      if (has_readings(w) || (w.parts.size() > 1 && names::is_fixed_first_part(w.parts[0].lower))) named.push_back(i);
+    }
+    // Of several candidates, or of none, a word with a surname's ending
+    // ("Хаджибег Иванов") is not the first name.
+    if (named.empty() && others.size() >= 2) named = others;
+    if (named.size() > 1) {
+      std::erase_if(named, [&](std::size_t i) { return surname_gender(words[i]) != Gender::kUnknown; });
+    }
+    if (named.size() == 1) {
+      first_name = named.front();
+    } else if (others.size() >= 2) {
+      first_name = others[1];
+    }
+  }
+  if (first_name) words[*first_name].role = Role::kFirstName;
 }
 
 }  // namespace
@@ -64,66 +301,90 @@ std::string decline_fio(std::string_view value, std::string_view case_code) {
   return decline_fio(morph(), value, case_code);
 }
 
-std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value,
-                        std::string_view case_code) {
+std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, std::string_view case_code) {
   if (analyzer == nullptr) return std::string(value);
-  const std::vector<std::string> words = split_words(value);
-  std::vector<std::vector<Parse>> parses;
-  for (const std::string& word : words) {
-    auto found = analyzer->parse(word);
-    parses.push_back(found ? std::move(found).value() : std::vector<Parse>());
-  }
-  std::optional<std::string> gender = gender_of(parses, "Patr");
-  if (!gender) gender = gender_of(parses, "Name");
+  std::optional<Case> grammatical_case;
+  if (case_code == "gent") grammatical_case = Case::kGenitive;
+  if (case_code == "datv") grammatical_case = Case::kDative;
+  if (case_code == "accs") grammatical_case = Case::kAccusative;
 
-  const std::vector<std::string> grammemes = {std::string(case_code)};
-  // One word from its parses: the first of the name's gender, inflected;
-  // the word as written when that fails.
-  auto decline_word = [&](const std::string& word, const std::vector<Parse>& word_parses) {
-    if (word_parses.empty()) return word;
-    const Parse* chosen = &word_parses.front();
-    if (gender) {
-      for (const Parse& p : word_parses) {
-        if (agrees(p, *gender)) {
-          chosen = &p;
-          break;
-        }
-      }
+  const std::vector<std::string_view> typed_words = split_words(value);
+  std::vector<Word> words;
+  words.reserve(typed_words.size());
+  for (std::string_view typed : typed_words) {
+    Word w;
+    if (grammatical_case) w.parts = parts_of(typed);
+    w.typed = typed;
+    for (const Part& part : w.parts) w.readings.push_back(first_name_readings(*analyzer, part));
+    words.push_back(std::move(w));
+  }
+
+  // The person's gender: a patronymic's, else a woman's surname's, else the
+  // first name's, else a man's surname's.
+  Gender gender = Gender::kUnknown;
+  assign_roles(words, gender);
+  for (const Word& w : words) {
+    if (gender == Gender::kUnknown && w.role == Role::kSurname && surname_gender(w) == Gender::kFemale) {
+      gender = Gender::kFemale;
     }
-    auto form = analyzer->inflect(*chosen, grammemes);
-    if (!form || !form->has_value()) return word;
-    std::string result = (*form)->word;
-    std::vector<char32_t> original = values::code_points(word);
-    if (values::is_uppercase(original.front())) result = values::upper_first(result);
-    return result;
-  };
+  }
+  for (const Word& w : words) {
+    if (gender == Gender::kUnknown && w.role == Role::kFirstName && !w.parts.empty()) gender = first_name_gender(w);
+  }
+  for (const Word& w : words) {
+    if (gender == Gender::kUnknown && w.role == Role::kSurname && !w.parts.empty()) gender = surname_gender(w);
+  }
+
   std::string out;
-  for (size_t i = 0; i < words.size(); ++i) {
-    std::string result;
-    const bool compound = words[i].find('-') != std::string::npos && !parses[i].empty() &&
-                          !parses[i].front().paradigm.has_value();
-    if (compound) {
-      // A double surname or name the dictionary does not hold
-      // ("Петров-Водкин", "Анна-Мария"): each part declines on its own.
-      std::string_view rest = words[i];
-      while (true) {
-        const size_t hyphen = rest.find('-');
-        const std::string part(rest.substr(0, hyphen));
-        std::vector<Parse> part_parses;
-        if (!part.empty()) {
-          auto found = analyzer->parse(part);
-          if (found) part_parses = std::move(found).value();
-        }
-        result += decline_word(part, part_parses);
-        if (hyphen == std::string_view::npos) break;
-        result += '-';
-        rest.remove_prefix(hyphen + 1);
-      }
-    } else {
-      result = decline_word(words[i], parses[i]);
-    }
+  out.reserve(value.size());
+  for (const Word& w : words) {
     if (!out.empty()) out += ' ';
-    out += result;
+    if (w.parts.empty()) {
+      out += w.typed;
+      continue;
+    }
+    std::vector<std::optional<std::u32string>> declined_parts;
+    for (std::size_t i = 0; i < w.parts.size(); ++i) {
+      const Part& part = w.parts[i];
+      const bool double_word = w.parts.size() > 1;
+      std::optional<std::u32string> declined;
+      if (w.role == Role::kFirstName) {
+        // In French double names only the last part declines: "Жан-Жака".
+        if (!(double_word && i + 1 < w.parts.size() && names::is_fixed_first_part(part.lower))) {
+          if (!w.readings[i].empty()) {
+            declined = from_dictionary(*analyzer, w.readings[i], gender, std::string(case_code));
+          }
+          const bool known_in_this_gender =
+              std::any_of(w.readings[i].begin(), w.readings[i].end(), [&](const Parse& p) {
+                return gender == Gender::kUnknown || reads_as(p, gender);
+              });
+          if (!declined && !known_in_this_gender) {
+            declined = names::decline_by_ending(part.lower, w.role, gender, *grammatical_case);
+          }
+        }
+      } else if (!(double_word && names::is_fixed_surname_part(part.lower))) {
+        // The first part of a double surname declines when it is a surname
+        // of its own ("Римского-Корсакова"), and not otherwise
+        // ("Бонч-Бруевича").
+        const bool own_surname = w.role != Role::kSurname || i + 1 == w.parts.size() ||
+                                 names::surname_gender(part.lower) != Gender::kUnknown ||
+                                 known_surname(*analyzer, part);
+        if (own_surname) declined = names::decline_by_ending(part.lower, w.role, gender, *grammatical_case);
+      }
+      declined_parts.push_back(std::move(declined));
+    }
+    // When one part declines, the word is the analyser's: a part that
+    // stays takes the same letter case ("ЖАН-ЖАК" gives "Жан-Жака").
+    const bool any = std::any_of(declined_parts.begin(), declined_parts.end(), [](const auto& d) { return d.has_value(); });
+    for (std::size_t i = 0; i < w.parts.size(); ++i) {
+      const Part& part = w.parts[i];
+      if (i > 0) out += '-';
+      if (declined_parts[i]) {
+        out += to_utf8(in_typed_spelling(std::move(*declined_parts[i]), part.typed));
+      } else {
+        out += to_utf8(any ? in_typed_spelling(part.lower, part.typed) : part.typed);
+      }
+    }
   }
   return out;
 }

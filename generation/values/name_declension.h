@@ -1,15 +1,23 @@
 // Declension of a person's full name into a grammatical case.
 //
-// Each word of the name is analysed and inflected by the Russian morphology
-// engine. The whole name is kept in one gender: the gender is taken from the
-// name's patronymic, else from its first name (the best analysis of that
-// word, when it is masculine or feminine), and every word is inflected from
-// its first analysis of that gender, so "Петрова Анна Сергеевна" becomes
-// "Петровой Анны Сергеевны" and not a man's surname. A word that cannot be
-// analysed or inflected stays as written; a word written with a capital
-// keeps its capital. A hyphenated word that the analyser reads only as a
-// whole-word compound (no paradigm) declines part by part, so double
-// surnames and names ("Петров-Водкин", "Анна-Мария") decline in both parts.
+// The words of the name are given roles (surname, first name, patronymic)
+// and the person one gender: a patronymic's, else a woman's surname's
+// ("Петрова"), else the first name's (its nominative readings in the
+// dictionary), else a man's surname's. First names decline from the
+// built-in dictionary where it holds them in that gender; surnames,
+// patronymics and unknown first names decline by their endings
+// (name_endings.h). Only singular forms are made. Each part of a
+// hyphenated word declines as a name of its own ("Иванова-Шица"), except
+// the first part of a French double first name ("Жан-Жака") and a first
+// part of a double surname that is no surname by itself ("Бонч-Бруевича"). The Turkic
+// "оглы"/"кызы" and the father's name before them stay as written.
+//
+// Spelling: е stays е unless the user typed ё; a part whose first letter
+// was typed as a capital gets a capital, the rest of a declined part is
+// lower case ("ИВАНОВ" gives "Иванова"). A word that cannot be declined
+// with confidence stays exactly as written, and so does any word that is
+// not Cyrillic or is longer than any name (it is not analysed), so the
+// cost of a value grows linearly with its length.
 //
 // The process-wide analyser is created on first use, at most once even when
 // several threads ask together; after a failed creation no name is declined

@@ -4,8 +4,9 @@
 // "gent", "datv" and "accs" to decline personal names).
 //
 // An analyser shares a read-only dictionary and word-tag probability table
-// and owns a first-in-first-out parse cache (1,024 words for analysers made
-// by create) with a lock of its own; every operation may be called from
+// and owns a first-in-first-out parse cache (1,024 words and at most
+// ParseCache::kDefaultByteLimit bytes for analysers made by create) with a
+// lock of its own; every operation may be called from
 // several threads at once. parse normalises the word (trimmed, lower case),
 // answers from the cache or runs the analysis chain, ranks the parses
 // (probability of the tag for the word, score, part of speech, nominative,

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "morphology/analysis/morph_analyzer.h"
 #include "morphology/dictionary/dawg_record_dawg.h"
 #include "morphology/dictionary/dictionary_tables.h"
 #include "morphology/dictionary/paradigm.h"
@@ -62,6 +63,8 @@ TEST(EmbeddedDataTest, TheBuiltInDataSetHoldsDeclinedNamesAndLoads) {
   auto tables = DictionaryTables::embedded();
   ASSERT_TRUE(tables.ok()) << tables.error();
   EXPECT_EQ(tables->metadata.format_version, "2.4");
+  // The data set names the lexicon it was compiled from.
+  EXPECT_TRUE(tables->metadata.source.starts_with("blanko-namelex")) << tables->metadata.source;
   EXPECT_EQ(tables->grammemes.size(), 115u);
   EXPECT_EQ(tables->tags.size(), tables->metadata.gramtab_length);
   EXPECT_GT(tables->metadata.words_dawg_length, 500000u);
@@ -101,6 +104,24 @@ TEST(EmbeddedDataTest, FrequenciesRankTheNominativeNameReadingFirst) {
   EXPECT_GT(frequency("иванова", "NOUN,anim,Surn femn,sing,nomn"), frequency("иванова", "NOUN,anim,Surn masc,sing,gent"));
   EXPECT_GT(frequency("ивана", "NOUN,anim,masc,Name sing,gent"), frequency("ивана", "NOUN,anim,masc,Name sing,accs"));
   EXPECT_GT(frequency("ивана", "NOUN,anim,masc,Name sing,accs"), 0u);
+}
+
+// "то" and "с" are also a conjunction and a preposition; the particle
+// readings come first, so a name with "-то" or "-с" reads as the name with
+// its particle and inflects with it.
+TEST(EmbeddedDataTest, AWordWithAHyphenatedParticleKeepsItsParticle) {
+  const std::unique_ptr<MorphAnalyzer> analyzer = MorphAnalyzer::default_analyzer();
+  for (const std::string word : {"иван-то", "иван-с"}) {
+    SCOPED_TRACE(word);
+    auto parses = analyzer->parse(word);
+    ASSERT_TRUE(parses.ok()) << parses.error();
+    ASSERT_FALSE(parses->empty());
+    EXPECT_EQ(parses->front().normal_form, word);
+    auto genitive = analyzer->inflect(parses->front(), {"gent"});
+    ASSERT_TRUE(genitive.ok());
+    ASSERT_TRUE(genitive->has_value());
+    EXPECT_EQ((*genitive)->word, "ивана" + word.substr(word.find('-')));
+  }
 }
 
 }  // namespace

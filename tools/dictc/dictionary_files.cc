@@ -23,7 +23,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kCompilerVersion = "1.0";
 constexpr const char* kCompiledAt = "1970-01-01T00:00:00";
-constexpr const char* kSource = "opencorpora.org";
+// The source of a lexicon that does not name one: the OpenCorpora dictionary.
+constexpr const char* kDefaultSource = "opencorpora.org";
 constexpr const char* kGramtabFile = "gramtab-opencorpora-int.json";
 
 std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -117,7 +118,7 @@ base::Result<DictionaryFiles> compile_dictionary(const Lexicon& lexicon, std::op
       Json::array({"format_version", "2.4"}),
       Json::array({"compiler_version", kCompilerVersion}),
       Json::array({"compiled_at", kCompiledAt}),
-      Json::array({"source", kSource}),
+      Json::array({"source", lexicon.source.empty() ? std::string(kDefaultSource) : lexicon.source}),
       Json::array({"source_version", lexicon.version}),
       Json::array({"source_revision", lexicon.revision}),
       Json::array({"source_lexemes_count", lexicon.lemmata.size()}),

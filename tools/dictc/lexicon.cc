@@ -71,6 +71,7 @@ class LexiconParser {
       seen_root_ = true;
       lexicon_.version = attribute(reader_.get(), "version").value_or("");
       lexicon_.revision = attribute(reader_.get(), "revision").value_or("");
+      lexicon_.source = attribute(reader_.get(), "source").value_or("");
     } else if (tag == "lemma") {
       if (in_lemma_) return "<lemma> inside <lemma>";
       in_lemma_ = true;

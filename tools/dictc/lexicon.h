@@ -9,7 +9,8 @@
 //     <links><link id="1" from="1" to="2" type="3"/></links>
 //   </dictionary>
 //
-// Only the lemmata, the dictionary's version and revision and the number of
+// Only the lemmata, the dictionary's version, revision and optional source
+// (a lexicon made by another tool names itself there) and the number of
 // links are read; other sections (grammemes, restrictions, link types) are
 // skipped. The file is streamed, so the size of the real corpus (hundreds
 // of megabytes) costs only the memory of the lexemes themselves.
@@ -42,6 +43,7 @@ struct Lemma {
 struct Lexicon {
   std::string version;   // the <dictionary> element's attributes
   std::string revision;
+  std::string source;    // the optional "source" attribute: who made the lexicon
   std::vector<Lemma> lemmata;
   std::uint64_t links_count = 0;
 };

@@ -23,6 +23,14 @@
 
 namespace namelex {
 
+// What the lexicon says it is: its <dictionary> element carries this source
+// and version, and a revision that is a digest of its lexemes, so the
+// compiled dictionary's meta.json names what it was built from.
+inline constexpr std::string_view kNamesLexiconSource =
+    "blanko-namelex: tools/names (russiannames ac26a24, realistic-russian-names 4deebea), "
+    "tools/namelex/common_words.txt";
+inline constexpr std::string_view kNamesLexiconVersion = "names-1";
+
 // `notice` is written into a comment at the top (the name lists' licences).
 void write_lexicon(std::ostream& out, const std::vector<Lexeme>& lexemes, std::string_view notice);
 

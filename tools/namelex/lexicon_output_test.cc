@@ -37,6 +37,13 @@ TEST(LexiconOutputTest, TheCompilerReadsTheLexiconAndItsCounts) {
   EXPECT_EQ(lexicon->lemmata.back().forms.size(), 18u);
   auto files = dictc::compile_dictionary(*lexicon, tsv.str());
   ASSERT_TRUE(files.ok()) << files.error();
+  // The compiled dictionary names the lexicon as its source, not another one.
+  EXPECT_EQ(lexicon->source, kNamesLexiconSource);
+  EXPECT_EQ(lexicon->version, kNamesLexiconVersion);
+  EXPECT_EQ(lexicon->revision.size(), 16u);
+  const std::string& meta = files->at("meta.json");
+  EXPECT_NE(meta.find("\"blanko-namelex: tools/names"), std::string::npos) << meta;
+  EXPECT_EQ(meta.find("opencorpora.org"), std::string::npos) << meta;
 
   auto probabilities = morph::WordTagProbabilities::from_bytes(files->at("p_t_given_w.intdawg"),
                                                                files->at("probability-tags.json"));

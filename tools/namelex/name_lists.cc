@@ -130,13 +130,27 @@ base::Result<std::vector<FirstNameEntry>> read_first_names(std::string_view tsv,
     }
     if (target >= 0) by_gender[target][name] += count;
   }
-  // Women's names in "-ь" that the list files under men; a masculine "-ь"
-  // name would decline as "Игорь" does.
-  for (const char* name : {"нинель", "любовь", "рахиль", "эсфирь", "юдифь", "адель", "ассоль", "руфь"}) {
+  // Women's names that the list files under men: in "-ь" a masculine name
+  // would decline as "Игорь" does, in a consonant as "Олег" does, while a
+  // woman's name in a consonant never declines ("Эдит", "Кармен").
+  for (const char* name : {"нинель", "любовь", "рахиль", "эсфирь", "юдифь", "адель", "ассоль", "руфь", "эдит",
+                           "кармен", "жаклин", "мадлен", "ирэн", "элен", "николь", "изабель", "жизель", "эстер",
+                           "рут", "мерседес"}) {
     auto it = by_gender[0].find(name);
     if (it == by_gender[0].end()) continue;
     by_gender[1][name] += it->second;
     by_gender[0].erase(it);
+  }
+  // Short names that men and women share, whatever gender the list gives
+  // them: the rest of the full name decides.
+  for (const char* name : {"саша", "женя", "валя", "шура", "саня", "сашенька"}) {
+    const std::uint64_t count = by_gender[0][name] + by_gender[1][name];
+    if (count == 0) {
+      by_gender[0].erase(name);
+      by_gender[1].erase(name);
+      continue;
+    }
+    by_gender[0][name] = by_gender[1][name] = count;
   }
   std::vector<FirstNameEntry> out;
   for (int g = 0; g < 2; ++g) {

@@ -11,8 +11,10 @@
 // feminine, a consonant or "-й" masculine); one that says neither is left
 // out, as are first names of either gender ("u"), which are noise in the
 // list, and first names that are patronymics. A few women's names in "-ь"
-// that the list files under men ("Нинель") are moved to the women. Spellings with "е" where the
-// list also has the word with "ё" are counted with the "ё" spelling.
+// or a consonant that the list files under men ("Нинель", "Эдит") are moved
+// to the women, and short names that men and women share ("Саша") are given
+// to both. Spellings with "е" where the list also has the word with "ё" are
+// counted with the "ё" spelling.
 //
 // Words come out lower case. Errors are English texts naming the file and
 // line. Thread-safe: pure functions.

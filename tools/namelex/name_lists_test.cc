@@ -13,7 +13,7 @@ TEST(NameListsTest, FirstNamesAreFilteredByShapeCountAndGender) {
       "Анна\t50\tf\n"
       "Артем\t4\tm\n"        // counted with the "ё" spelling
       "Артём\t3\tm\n"
-      "Саша\t6\tf\n"
+      "Саша\t6\tf\n"        // shared by men and women: both
       "Зоя\t9\t\n"           // unknown gender: "-я" is feminine
       "Игорь\t9\t\n"         // unknown gender and "-ь": left out
       "Абонент\t30\tu\n"     // either gender: noise
@@ -31,7 +31,7 @@ TEST(NameListsTest, FirstNamesAreFilteredByShapeCountAndGender) {
     got.push_back(e.name + (e.gender == Gender::kMasculine ? "/m/" : "/f/") + std::to_string(e.count));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"иван/m/107", "анна/f/50", "зоя/f/9", "нинель/f/8", "артём/m/7",
-                                           "саша/f/6", "анна-мария/f/5"}));
+                                           "саша/m/6", "саша/f/6", "анна-мария/f/5"}));
 }
 
 TEST(NameListsTest, PatronymicsPairTheirMasculineAndFeminineForms) {
