@@ -84,6 +84,70 @@ test('the window opens at its size, answers the page and records its start', asy
   }
 });
 
+// Centres of page buttons at 1520 × 860: "Настройки" in the sidebar, "+ Новый"
+// of the settings with no class, and "Удалить" under the alert "Класс создан.".
+const SETTINGS_NAV = [116, 168];
+const NEW_CLASS_EMPTY = [329, 282];
+const DELETE_CLASS_CREATED = [432, 249];
+
+test('the page\'s prompt and confirm are the window\'s own dialogs', async () => {
+  const { dir, env, dataDir } = folders();
+  env.DISPLAY = display;
+  const app = spawn(program, [], { env, stdio: 'ignore' });
+  const x = { ...process.env, DISPLAY: display };
+  const xdotool = (...args) => run('xdotool', args.map(String), { env: x });
+  const classes = async () => (await run('sqlite3', ['-readonly', '-cmd', '.timeout 5000', path.join(dataDir, 'blanko.db'), 'SELECT name FROM classes'])).stdout.trim();
+  // The dialog window once it shows, or null after `ms`.
+  const dialog = async (ms) => {
+    try {
+      const { stdout } = await run('timeout', [String(ms / 1000), 'xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Blanko$'], { env: x });
+      return stdout.trim().split('\n')[0];
+    } catch {
+      return null;
+    }
+  };
+  const clickUntilDialog = async (window, ...points) => {
+    for (let attempt = 0; attempt < 30; attempt++) {
+      for (const point of points) await xdotool('mousemove', '--window', window, ...point, 'click', 1);
+      const found = await dialog(1000);
+      if (found) return found;
+    }
+    throw new Error('no dialog');
+  };
+  try {
+    const { stdout: found } = await run('timeout', ['30', 'xdotool', 'search', '--sync', '--name', TITLE], { env: x });
+    const window = found.trim().split('\n')[0];
+
+    // "+ Новый" asks for the name; the answer typed reaches the page.
+    const prompt = await clickUntilDialog(window, SETTINGS_NAV, NEW_CLASS_EMPTY);
+    const { stdout: props } = await run('xprop', ['-id', prompt, 'WM_TRANSIENT_FOR', '_NET_WM_STATE'], { env: x });
+    assert.match(props, new RegExp('WM_TRANSIENT_FOR\\(WINDOW\\): window id # 0x0*' + Number(window).toString(16) + '\n'));
+    assert.match(props, /_NET_WM_STATE_MODAL/);
+    await xdotool('windowfocus', '--sync', prompt);
+    await xdotool('type', 'Akt');
+    await xdotool('key', 'Return');
+    for (let waited = 0; waited < 10000 && (await classes()) !== 'Akt'; waited += 200) await sleep(200);
+    assert.equal(await classes(), 'Akt');
+
+    // "Удалить" asks to confirm: "Отмена" (Escape) keeps the class, "ОК" (the default) deletes it.
+    const confirm = await clickUntilDialog(window, DELETE_CLASS_CREATED);
+    mkdirSync(outputDir, { recursive: true });
+    await run('import', ['-window', 'root', path.join(outputDir, 'window-confirm.png')], { env: x });
+    await xdotool('windowfocus', '--sync', confirm);
+    await xdotool('key', 'Escape');
+    await sleep(1000);
+    assert.equal(await classes(), 'Akt');
+    const again = await clickUntilDialog(window, DELETE_CLASS_CREATED);
+    await xdotool('windowfocus', '--sync', again);
+    await xdotool('key', 'Return');
+    for (let waited = 0; waited < 10000 && (await classes()) !== ''; waited += 200) await sleep(200);
+    assert.equal(await classes(), '');
+  } finally {
+    app.kill();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('without a display it ends with 101 and a two-line PANIC entry', async () => {
   const { dir, env, dataDir } = folders();
   delete env.DISPLAY;
