@@ -165,7 +165,7 @@ function applyButtonLocks() {
   select.disabled = state.busy || state.classes.length === 0;
   if (!select.disabled && selectorFocused) {
     selectorFocused = false;
-    select.focus();
+    if (!document.activeElement || document.activeElement === document.body) select.focus();
   }
 }
 
@@ -1716,6 +1716,10 @@ function wire() {
     }
   });
   $('checkTemplateBtn').addEventListener('click', scanCurrentTemplate);
+  // A path longer than its box shows whole in the box's tooltip.
+  for (const id of ['outputDir', 'classTemplate']) {
+    $(id).addEventListener('mouseenter', (event) => { event.target.title = event.target.value; });
+  }
 
   // Settings.
   for (const id of ['className', 'classDescription', 'classTemplate', 'classPattern']) {
