@@ -74,6 +74,24 @@ const addinLocked = { openPanelBtn: false, uninstallAddinBtn: false };
 // written back into their rows and saved when the operation ends.
 const deferredRowEdits = new Map();
 
+// The class whose parameters the settings form shows: its pending save goes
+// to that class, whatever is selected by the time the save runs.
+let formClassId = null;
+
+// The class and field saves now running, so that finishing the pending
+// saves also waits for a save that a timer has already started.
+let classSaveRun = null;
+let fieldSaveRun = null;
+
+// Counts screen switches: a switch that waited for the saves gives way to
+// a later one.
+let navigation = 0;
+
+// The class selector had the focus when a long operation disabled it.
+let selectorFocused = false;
+
+const UNAVAILABLE = 'Командный интерфейс приложения недоступен. Запустите Blanko через его окно на рабочем столе.';
+
 const $ = (id) => document.getElementById(id);
 
 // ---------------------------------------------------------------- bridge
@@ -89,6 +107,7 @@ function findInvoke() {
 const invoke = findInvoke();
 
 function call(cmd, args = {}) {
+  if (!invoke) return Promise.reject(UNAVAILABLE);
   return invoke(cmd, args);
 }
 
@@ -107,11 +126,33 @@ function el(tag, className, text) {
   return node;
 }
 
+// Shows the text in the alert box and brings the box into view; an empty
+// text hides it.
 function showAlert(text, isError = false) {
   const box = $('alert');
   box.textContent = text || '';
+  box.scrollTop = 0;
   box.classList.toggle('error', Boolean(isError));
   box.classList.toggle('hidden', !text);
+  if (text) box.scrollIntoView({ block: 'nearest' });
+}
+
+// An action that succeeded takes away what earlier ones reported.
+function clearAlert() {
+  showAlert('');
+}
+
+// Resolves once the page has been drawn with what it holds now, so that a
+// modal dialog opened next does not hide the latest changes behind it. A
+// window that draws nothing (minimised) is waited for no longer than 100 ms.
+function nextPaint() {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, 100);
+    requestAnimationFrame(() => setTimeout(() => {
+      clearTimeout(timer);
+      resolve();
+    }, 0));
+  });
 }
 
 function applyButtonLocks() {
@@ -119,12 +160,33 @@ function applyButtonLocks() {
     const button = $(id);
     if (button) button.disabled = state.busy || Boolean(addinLocked[id]);
   }
+  const select = $('classSelect');
+  if (state.busy && document.activeElement === select) selectorFocused = true;
+  select.disabled = state.busy || state.classes.length === 0;
+  if (!select.disabled && selectorFocused) {
+    selectorFocused = false;
+    if (!document.activeElement || document.activeElement === document.body) select.focus();
+  }
 }
 
 function setBusy(value) {
   state.busy = Boolean(value);
   applyButtonLocks();
   if (!state.busy && deferredRowEdits.size > 0) setTimeout(applyDeferredRowEdits, 0);
+}
+
+// Without the command function nothing but switching screens can work:
+// every other button stays disabled.
+function lockActions() {
+  for (const button of document.querySelectorAll('button:not(.nav-btn[data-page])')) button.disabled = true;
+  $('classSelect').disabled = true;
+}
+
+// Finishes the pending class-parameter save, then the pending field save,
+// each waited for, also when its timer has already started it.
+async function finishPendingSaves({ evenWhenBusy = false } = {}) {
+  await flushClassSave();
+  await flushFieldSave({ evenWhenBusy });
 }
 
 async function pickFile(name, extensions) {
@@ -178,10 +240,13 @@ function pad2(n) {
 
 // ---------------------------------------------------------------- frame
 
+// Shows a screen. Pending saves are finished first; when another switch
+// comes meanwhile, the later one wins and this one ends. Answers whether
+// this switch took place.
 async function setPage(page) {
-  if (state.page === 'settings' && page !== 'settings') {
-    await Promise.all([flushClassSave(), flushFieldSave()]);
-  }
+  const ticket = ++navigation;
+  await finishPendingSaves();
+  if (ticket !== navigation) return false;
   state.page = page;
   const meta = PAGE_META[page] || PAGE_META.generate;
   $('pageTitle').textContent = meta[0];
@@ -204,6 +269,14 @@ async function setPage(page) {
     call('start_addin_server').catch(() => {});
     await refreshAddin();
   }
+  return true;
+}
+
+// Draws the settings from the state once the pending saves are finished,
+// so that the redraw never brings back older stored values over an edit.
+async function redrawSettings() {
+  await finishPendingSaves();
+  renderSettings();
 }
 
 async function loadFields(classId, preserveValues) {
@@ -233,7 +306,7 @@ async function loadFields(classId, preserveValues) {
   }
   updateStats();
   if (state.page === 'settings') {
-    renderSettings();
+    await redrawSettings();
   } else if (state.page === 'generate') {
     renderGenerateForm();
     compute(false);
@@ -241,17 +314,24 @@ async function loadFields(classId, preserveValues) {
   }
 }
 
+// Selects a class. Refused while busy, when the selector shows the
+// selected class again. The page is busy from the start, so that nothing
+// runs on the old class once the selector shows the new one.
 async function selectClass(id) {
-  if (state.busy) return;
-  await Promise.all([flushClassSave(), flushFieldSave()]);
-  state.selected = Number(id);
-  updateClassSelect();
+  if (state.busy) {
+    updateClassSelect();
+    return;
+  }
   setBusy(true);
   try {
+    await finishPendingSaves({ evenWhenBusy: true });
+    state.selected = Number(id);
+    updateClassSelect();
     await loadFields(state.selected, false);
     renderSettingsClassList();
     if (state.page === 'settings') renderSettings();
     updateStats();
+    clearAlert();
   } catch (e) {
     showAlert('Не удалось загрузить класс: ' + errorText(e), true);
   } finally {
@@ -261,7 +341,8 @@ async function selectClass(id) {
 
 async function boot() {
   if (!invoke) {
-    showAlert('Командный интерфейс приложения недоступен. Запустите Blanko через его окно на рабочем столе.', true);
+    showAlert(UNAVAILABLE, true);
+    lockActions();
     return;
   }
   setBusy(true);
@@ -306,14 +387,18 @@ function updateClassSelect() {
   if (state.classes.length === 0) {
     select.append(new Option('Классы не найдены', ''));
     select.disabled = true;
+    select.title = '';
     return;
   }
-  select.disabled = false;
+  select.disabled = state.busy;
   for (const cls of state.classes) {
     const option = new Option(cls.name, String(cls.id));
+    option.title = cls.name;
     option.selected = cls.id === state.selected;
     select.append(option);
   }
+  const cls = selectedClass();
+  select.title = cls ? cls.name : '';
 }
 
 function updateStats() {
@@ -354,6 +439,8 @@ function fieldControl(field) {
   const options = field.options || [];
   if (field.fieldType === 'formula') {
     const result = el('div', 'result-box', state.computed[key] || '—');
+    result.setAttribute('role', 'textbox');
+    result.setAttribute('aria-readonly', 'true');
     result.dataset.resultKey = key;
     box.append(result);
   } else if (field.fieldType === 'computed') {
@@ -429,11 +516,22 @@ function renderGenerateForm() {
     return;
   }
   const nodes = [];
-  for (const field of state.fields) {
+  state.fields.forEach((field, index) => {
     const label = el('label', 'form-label', fieldTitle(field));
     if (field.required) label.append(el('span', 'required-mark', ' *'));
-    nodes.push(label, fieldControl(field));
-  }
+    label.id = 'value-label-' + index;
+    const box = fieldControl(field);
+    // The label names the field's control; a result box, which a label
+    // cannot point at, refers to the label itself.
+    const control = box.querySelector('input, select, textarea');
+    if (control) {
+      control.id = 'value-' + index;
+      label.htmlFor = control.id;
+    } else {
+      for (const node of box.querySelectorAll('.result-box')) node.setAttribute('aria-labelledby', label.id);
+    }
+    nodes.push(label, box);
+  });
   form.replaceChildren(...nodes);
 }
 
@@ -549,8 +647,9 @@ async function generate() {
     if (warnings.length > 0) {
       showAlert('Документ сохранён, но есть замечания:' + warnings.map((w) => '\n• ' + w).join(''));
     } else {
-      showAlert('');
+      clearAlert();
     }
+    await nextPaint();
     if (window.confirm('Документ сохранён:\n' + result.output + '\n\nОткрыть папку?')) {
       await call('open_folder', { path: state.generatedFolder });
     }
@@ -566,6 +665,7 @@ async function openGeneratedFolder() {
   if (!state.generatedFolder) return;
   try {
     await call('open_folder', { path: state.generatedFolder });
+    clearAlert();
   } catch (e) {
     showAlert(errorText(e), true);
   }
@@ -590,13 +690,13 @@ async function reloadClasses() {
 }
 
 async function refreshAndClear() {
-  await Promise.all([flushClassSave(), flushFieldSave()]);
+  await finishPendingSaves();
   setBusy(true);
   try {
     await reloadClasses();
     updateStats();
     $('statusLine').textContent = 'Форма очищена — можно заполнять новый документ';
-    showAlert('');
+    clearAlert();
   } catch (e) {
     showAlert('Не удалось обновить: ' + errorText(e), true);
   } finally {
@@ -630,6 +730,7 @@ function renderSettingsClassList() {
 
 function renderSettings() {
   const cls = selectedClass();
+  formClassId = cls ? cls.id : null;
   if (!cls) {
     for (const id of ['className', 'classDescription', 'classTemplate', 'classPattern']) $(id).value = '';
     $('classToken').checked = false;
@@ -707,7 +808,7 @@ function onClassParamInput() {
 }
 
 function scheduleClassSave() {
-  if (state.loadingClass || state.selected === null) return;
+  if (state.loadingClass || state.selected === null || formClassId === null) return;
   $('classSaveState').textContent = 'Автосохранение…';
   clearTimeout(classSaveTimer);
   classSaveTimer = setTimeout(() => {
@@ -717,10 +818,13 @@ function scheduleClassSave() {
 }
 
 async function flushClassSave() {
-  if (classSaveTimer === null) return;
-  clearTimeout(classSaveTimer);
-  classSaveTimer = null;
-  await saveClassParams(true);
+  if (classSaveTimer !== null) {
+    clearTimeout(classSaveTimer);
+    classSaveTimer = null;
+    await saveClassParams(true);
+  } else if (classSaveRun !== null) {
+    await classSaveRun;
+  }
 }
 
 function flashSaveState(id, text, ms, after) {
@@ -744,10 +848,20 @@ function setFieldsSaveState(text) {
   $('fieldsSaveState').textContent = text;
 }
 
-async function saveClassParams(silent) {
+function saveClassParams(silent) {
+  const run = storeClassParams(silent);
+  classSaveRun = run;
+  run.finally(() => {
+    if (classSaveRun === run) classSaveRun = null;
+  });
+  return run;
+}
+
+// Stores the form's parameters for the class the form shows.
+async function storeClassParams(silent) {
   clearTimeout(classSaveTimer);
   classSaveTimer = null;
-  const cls = selectedClass();
+  const cls = state.classes.find((c) => c.id === formClassId);
   if (!cls) return;
   const name = $('className').value.trim();
   if (!name) {
@@ -787,7 +901,7 @@ async function browseTemplate() {
 }
 
 async function newClass() {
-  await Promise.all([flushClassSave(), flushFieldSave()]);
+  await finishPendingSaves();
   const answer = window.prompt('Название нового класса:');
   if (answer === null || !answer.trim()) return;
   setBusy(true);
@@ -816,7 +930,7 @@ async function deleteClass() {
   const cls = selectedClass();
   if (!cls) return;
   if (!window.confirm('Удалить класс «' + cls.name + '» и все его поля?')) return;
-  await Promise.all([flushClassSave(), flushFieldSave()]);
+  await finishPendingSaves();
   setBusy(true);
   try {
     await call('delete_class', { id: cls.id });
@@ -836,7 +950,7 @@ async function scanCurrentTemplate() {
     showAlert('Сначала выберите класс.', true);
     return;
   }
-  await Promise.all([flushClassSave(), flushFieldSave()]);
+  await finishPendingSaves();
   const cls = selectedClass();
   let path = '';
   if (state.page === 'settings' && $('classTemplate').value) path = $('classTemplate').value;
@@ -963,7 +1077,9 @@ function buildFieldRow(field) {
   const down = smallButton('↓', 'Ниже');
   const remove = smallButton('✕', 'Удалить поле');
   remove.classList.add('danger');
-  main.append(handle, key, label, type, required, defaultValue, up, down, remove);
+  const actions = el('div', 'row-actions');
+  actions.append(up, down, remove);
+  main.append(handle, key, label, type, required, defaultValue, actions);
 
   const details = el('div', 'field-details');
   const computedPart = el('div', 'field-details-part');
@@ -1019,6 +1135,7 @@ function buildFieldRow(field) {
     showDetails();
     scheduleFieldSave(row);
   });
+  type.addEventListener('details', showDetails);
   transform.addEventListener('change', () => scheduleFieldSave(row));
   required.addEventListener('change', () => scheduleFieldSave(row));
   up.addEventListener('click', () => moveField(row, -1));
@@ -1073,7 +1190,7 @@ function writeRow(row, values) {
   part(row, 'label').value = values.label;
   const type = part(row, 'type');
   type.value = values.type;
-  type.dispatchEvent(new Event('change'));
+  type.dispatchEvent(new Event('details'));
   part(row, 'required').checked = values.required;
   part(row, 'default').value = values.defaultValue;
   part(row, 'transform').value = values.transform;
@@ -1082,19 +1199,30 @@ function writeRow(row, values) {
   part(row, 'options').value = values.options;
 }
 
-function applyDeferredRowEdits() {
-  if (state.busy || deferredRowEdits.size === 0) return;
+// Puts the kept edits back into their rows; edits of rows no longer shown
+// are dropped.
+function writeDeferredRowEdits(rows) {
+  if (deferredRowEdits.size === 0) return false;
   const edits = new Map(deferredRowEdits);
   deferredRowEdits.clear();
   let found = false;
-  for (const row of fieldRows()) {
+  for (const row of rows) {
     const values = edits.get(row.dataset.id);
     if (values) {
       writeRow(row, values);
       found = true;
     }
   }
-  if (found) persistFields();
+  return found;
+}
+
+function applyDeferredRowEdits() {
+  if (state.busy || deferredRowEdits.size === 0) return;
+  if (!fieldRows().some((row) => deferredRowEdits.has(row.dataset.id))) {
+    deferredRowEdits.clear();
+    return;
+  }
+  persistFields();
 }
 
 function scheduleFieldSave(row) {
@@ -1118,11 +1246,17 @@ function startFieldSaveNow() {
   persistFields();
 }
 
-async function flushFieldSave() {
-  if (fieldSaveTimer === null) return;
-  clearTimeout(fieldSaveTimer);
-  fieldSaveTimer = null;
-  await persistFields();
+// Saves the rows now when a save is due (its timer runs, or edits of a long
+// operation wait that may be saved now), else waits for a running save.
+async function flushFieldSave({ evenWhenBusy = false } = {}) {
+  const deferredDue = deferredRowEdits.size > 0 && (!state.busy || evenWhenBusy);
+  if (fieldSaveTimer !== null || deferredDue) {
+    clearTimeout(fieldSaveTimer);
+    fieldSaveTimer = null;
+    await persistFields({ evenWhenBusy });
+  } else if (fieldSaveRun !== null) {
+    await fieldSaveRun;
+  }
 }
 
 function splitOptions(text) {
@@ -1133,17 +1267,30 @@ function splitOptions(text) {
     .slice(0, 10);
 }
 
-async function persistFields() {
+function persistFields({ evenWhenBusy = false } = {}) {
+  const run = storeFields(evenWhenBusy);
+  fieldSaveRun = run;
+  run.finally(() => {
+    if (fieldSaveRun === run) fieldSaveRun = null;
+  });
+  return run;
+}
+
+// Saves every row of the field list, one after the other. While the page is
+// busy the rows are kept for later instead, unless the caller itself holds
+// the busy state and needs them saved first.
+async function storeFields(evenWhenBusy) {
   if (state.selected === null) return;
   const rows = fieldRows();
-  if (state.busy) {
+  if (state.busy && !evenWhenBusy) {
     for (const row of rows) deferredRowEdits.set(row.dataset.id, readRow(row));
     return;
   }
   clearTimeout(fieldSaveTimer);
   fieldSaveTimer = null;
+  writeDeferredRowEdits(rows);
   if (rows.length === 0) return;
-  const classId = state.selected;
+  const classId = formClassId ?? state.selected;
   setFieldsSaveState('Автосохранение…');
   try {
     for (const row of rows) {
@@ -1179,6 +1326,7 @@ async function addField() {
   const answer = window.prompt('Ключ плейсхолдера (без {{ }}):\n\nНапример: contract_number, company, inn');
   if (answer === null || !answer.trim()) return;
   const key = answer.trim();
+  await finishPendingSaves();
   setBusy(true);
   try {
     await call('add_field', {
@@ -1186,7 +1334,8 @@ async function addField() {
       required: false, sourceKey: '', transform: 'none', formula: '', options: [],
     });
     await loadFields(state.selected, false);
-    renderSettings();
+    await redrawSettings();
+    clearAlert();
   } catch (e) {
     showAlert('Не удалось добавить поле: ' + errorText(e), true);
   } finally {
@@ -1196,11 +1345,13 @@ async function addField() {
 
 async function deleteField(id) {
   if (!window.confirm('Удалить поле?')) return;
+  await finishPendingSaves();
   setBusy(true);
   try {
     await call('delete_field', { id });
     await loadFields(state.selected, false);
-    renderSettings();
+    await redrawSettings();
+    clearAlert();
   } catch (e) {
     showAlert('Не удалось удалить поле: ' + errorText(e), true);
   } finally {
@@ -1209,6 +1360,7 @@ async function deleteField(id) {
 }
 
 async function moveField(row, step) {
+  await finishPendingSaves();
   const ids = fieldRows().map((r) => Number(r.dataset.id));
   const index = ids.indexOf(Number(row.dataset.id));
   const other = index + step;
@@ -1218,7 +1370,8 @@ async function moveField(row, step) {
   try {
     await call('reorder_fields', { ids });
     await loadFields(state.selected, false);
-    renderSettings();
+    await redrawSettings();
+    clearAlert();
   } catch (e) {
     showAlert('Не удалось изменить порядок: ' + errorText(e), true);
   } finally {
@@ -1320,7 +1473,7 @@ async function commitFieldOrder() {
   const ids = fieldRows().map((r) => Number(r.dataset.id));
   if (ids.length < 2) return;
   setFieldsSaveState('Сохранение порядка…');
-  await flushFieldSave();
+  await finishPendingSaves();
   try {
     await call('reorder_fields', { ids });
     const byId = new Map(state.fields.map((f) => [f.id, f]));
@@ -1329,11 +1482,12 @@ async function commitFieldOrder() {
       fillPatternInserter();
     }
     flashSaveState('fieldsSaveState', '✓ Порядок сохранён', 1700, 'Изменения сохраняются автоматически');
+    clearAlert();
   } catch (e) {
     showAlert('Не удалось сохранить порядок полей: ' + errorText(e), true);
     try {
       await loadFields(state.selected, false);
-      renderSettings();
+      await redrawSettings();
     } catch (e2) {
       showAlert('Не удалось перечитать поля: ' + errorText(e2), true);
     }
@@ -1532,7 +1686,9 @@ function postponeUpdate() {
 function wire() {
   for (const button of document.querySelectorAll('.nav-btn[data-page]')) {
     button.addEventListener('click', () => {
-      setPage(button.dataset.page).catch((e) => {
+      setPage(button.dataset.page).then((shown) => {
+        if (shown && invoke) clearAlert();
+      }, (e) => {
         showAlert('Не удалось загрузить класс: ' + errorText(e), true);
       });
     });
@@ -1554,9 +1710,16 @@ function wire() {
   $('openFolderBtn').addEventListener('click', openGeneratedFolder);
   $('browseOutputBtn').addEventListener('click', async () => {
     const folder = await pickDirectory();
-    if (folder) $('outputDir').value = folder;
+    if (folder) {
+      $('outputDir').value = folder;
+      clearAlert();
+    }
   });
   $('checkTemplateBtn').addEventListener('click', scanCurrentTemplate);
+  // A path longer than its box shows whole in the box's tooltip.
+  for (const id of ['outputDir', 'classTemplate']) {
+    $(id).addEventListener('mouseenter', (event) => { event.target.title = event.target.value; });
+  }
 
   // Settings.
   for (const id of ['className', 'classDescription', 'classTemplate', 'classPattern']) {

@@ -11,7 +11,8 @@
 // answer is taken back to the window's thread and handed to the page by the
 // call's id (a rejection carries the error text). Navigation to any other
 // scheme (a link, a dropped file) is refused, and the channel serves only
-// pages of our own scheme.
+// pages of our own scheme. The page's alert, confirm and prompt are the
+// window's own modal dialogs, titled `dialog_title`, with Russian buttons.
 //
 // run_web_window() creates the window and its web view, runs the setup hook
 // once, then runs the event loop until the window is closed, when it returns
@@ -49,6 +50,7 @@ struct PageFile {
 struct WindowConfig {
   std::string label;
   std::string title;
+  std::string dialog_title;         // the title of the page's dialogs
   int width = 0;
   int height = 0;
   int min_width = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/window/script_dialogs_gtk.h"
 #include "platform/window/web_window.h"
 
 namespace platform {
@@ -168,6 +169,7 @@ base::Status run_web_window(const WindowConfig& config, PageCallHandler handler,
   if (view == nullptr) return base::Error("CreateWebview(\"the web view cannot be created\")");
   window.view = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  show_script_dialogs_in_window(window.view, GTK_WINDOW(gtk_window), config.dialog_title);
   gtk_container_add(GTK_CONTAINER(gtk_window), view);
   gtk_widget_show_all(gtk_window);
   gtk_window_present(GTK_WINDOW(gtk_window));

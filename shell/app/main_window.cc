@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shell/commands/app_identity.h"
+
 namespace app {
 namespace {
 
@@ -56,6 +58,7 @@ platform::WindowConfig main_window_config(std::vector<platform::PageFile> files)
   platform::WindowConfig config;
   config.label = "main";
   config.title = kWindowTitle;
+  config.dialog_title = commands::kProductName;
   config.width = 1520;
   config.height = 860;
   config.min_width = 1200;

@@ -1,6 +1,7 @@
 // The main window as the application builds it: label "main", the page
 // "index.html" of the built-in page files, the title, 1520 × 860 with a
-// minimum of 1200 × 720, and the 16 × 16 icon.
+// minimum of 1200 × 720, the 16 × 16 icon, and the page's dialogs titled
+// with the product's name.
 #ifndef BLANKO_SHELL_APP_MAIN_WINDOW_H_
 #define BLANKO_SHELL_APP_MAIN_WINDOW_H_
 

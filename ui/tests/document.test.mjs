@@ -139,6 +139,13 @@ describe('form', () => {
     const labels = await page.$$eval('#form > .form-label', (ls) => ls.map((l) => l.textContent));
     assert.equal(labels[0], 'Номер договора *');
     assert.equal(labels[10], 'Photo1');
+    // Each label names its field's control for assistive technology.
+    const unnamed = await page.$$eval('#form > .form-label', (ls) => ls
+      .filter((l) => !l.control && !document.querySelector(`[aria-labelledby="${l.id}"]`))
+      .map((l) => l.textContent));
+    assert.deepEqual(unnamed, []);
+    assert.equal(await page.getByLabel('Сумма', { exact: true }).inputValue(), '100');
+    assert.equal(await page.getByRole('textbox', { name: 'Итого' }).textContent(), '—');
     assert.equal(await page.textContent('#fieldCount'), '11 полей');
     assert.equal(await page.inputValue('#form select'), 'Москва');
     assert.equal(await page.evaluate(() => state.values.city), 'Москва');
@@ -222,6 +229,44 @@ describe('generation', () => {
       'Документ сохранён, но есть замечания:\n• Нет значения для <b>\n• Пустое поле');
     assert.equal(await page.$$eval('#alert *', (n) => n.length), 0);
     assert.equal(await page.isVisible('#openFolderBtn'), true);
+    await page.close();
+  });
+
+  test('warnings are drawn before the confirmation, in a bounded box, until the next success', async () => {
+    const warnings = Array.from({ length: 17 }, (_, i) => 'Нет значения для поля ' + (i + 1));
+    const page = await newPage(browser, { width: 1200, height: 720 });
+    // Counts the frames drawn, and notes the frame of the alert's change and
+    // of the confirmation.
+    await page.addInitScript(() => {
+      window.frames_ = 0;
+      const tick = () => { window.frames_ += 1; requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+      document.addEventListener('DOMContentLoaded', () => {
+        new MutationObserver(() => { window.alertFrame = window.frames_; })
+          .observe(document.getElementById('alert'), { childList: true });
+      });
+      const confirm = window.confirm.bind(window);
+      window.confirm = (message) => { window.confirmFrame = window.frames_; return confirm(message); };
+    });
+    await openWithMock(page, handlers([field(1, 'a', 'text')], {
+      generate_document: () => ({ output: '/o/Договор.docx', filename: 'Договор.docx', computed: {}, warnings }),
+      pick_folder: '/home/u/Архив',
+    }));
+    await waitIdle(page);
+    page.once('dialog', (d) => d.dismiss());
+    await page.click('#generateBtn');
+    await page.waitForFunction(() => window.confirmFrame !== undefined);
+    await waitIdle(page);
+    const frames = await page.evaluate(() => [window.alertFrame, window.confirmFrame]);
+    assert.ok(frames[0] !== undefined && frames[1] > frames[0], 'frames of the alert and the confirmation: ' + frames);
+    const box = await page.$eval('#alert', (a) => ({
+      height: a.clientHeight, content: a.scrollHeight, bottom: a.getBoundingClientRect().bottom,
+    }));
+    assert.ok(box.height <= 240 && box.content > box.height && box.bottom <= 720, JSON.stringify(box));
+
+    await page.click('#browseOutputBtn');
+    await page.waitForFunction(() => document.getElementById('outputDir').value === '/home/u/Архив');
+    assert.equal(await page.isVisible('#alert'), false);
     await page.close();
   });
 

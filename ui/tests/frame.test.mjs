@@ -53,12 +53,22 @@ describe('boot', () => {
     await page.close();
   });
 
-  test('without a command function only the alert shows and nothing is sent', async () => {
+  test('without a command function only the alert shows, whatever is clicked, and actions stay disabled', async () => {
     const page = await newPage(browser);
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
     await openWithMock(page, {}, { noBridge: true });
     await page.waitForSelector('#alert.error');
-    assert.match(await page.textContent('#alert'), /Командный интерфейс приложения недоступен/);
+    const alert = await page.textContent('#alert');
+    assert.match(alert, /Командный интерфейс приложения недоступен/);
+    for (const name of ['settings', 'addin', 'generate']) await page.click(`.nav-btn[data-page="${name}"]`);
+    await page.waitForTimeout(100);
+    const enabled = await page.$$eval('button:not(.nav-btn[data-page]), #classSelect',
+      (nodes) => nodes.filter((n) => !n.disabled).map((n) => n.id || n.textContent));
+    assert.deepEqual(enabled, []);
+    assert.equal(await page.textContent('#alert'), alert);
     assert.equal(await page.textContent('#statClasses'), '—');
+    assert.deepEqual(errors, []);
     await page.close();
   });
 
@@ -118,12 +128,40 @@ describe('screens', () => {
     await page.click('#generateBtn');
     await page.waitForFunction(() => document.getElementById('generateBtn').disabled);
     const before = calls.length;
+    assert.equal(await page.isDisabled('#classSelect'), true);
+    // A change that reaches the selector anyway is refused and undone.
+    await page.$eval('#classSelect', (select) => {
+      select.value = '9';
+      select.dispatchEvent(new Event('change'));
+    });
     await page.evaluate(() => selectClass(9));
     assert.equal(await page.evaluate(() => state.selected), 7);
+    assert.equal(await page.inputValue('#classSelect'), '7');
     assert.equal(calls.slice(before).filter((c) => c.cmd === 'list_fields').length, 0);
     page.on('dialog', (d) => d.dismiss());
     release({ output: '/o/a.docx', filename: 'a.docx', computed: {}, warnings: [] });
     await waitIdle(page);
+    await page.close();
+  });
+
+  test('of quick switches while a save is pending, the last one wins', async () => {
+    const page = await newPage(browser);
+    const calls = await openWithMock(page, baseHandlers({
+      update_class: () => new Promise((resolve) => setTimeout(resolve, 300)),
+    }));
+    await waitIdle(page);
+    await page.click('.nav-btn[data-page="settings"]');
+    await page.waitForFunction(() => !document.getElementById('page-settings').classList.contains('hidden'));
+    await page.fill('#className', 'Договор поставки');
+    await page.click('.nav-btn[data-page="generate"]');
+    await page.click('.nav-btn[data-page="addin"]');
+    await until(() => names(calls).includes('addin_status'));
+    await page.waitForTimeout(500);
+    assert.equal(calls.filter((c) => c.cmd === 'update_class').length, 1);
+    assert.equal(await page.evaluate(() => state.page), 'addin');
+    const visible = await page.$$eval('.page', (s) => s.filter((x) => !x.classList.contains('hidden')).map((x) => x.id));
+    assert.deepEqual(visible, ['page-addin']);
+    assert.equal(await page.textContent('#pageTitle'), 'Надстройка Word');
     await page.close();
   });
 

@@ -112,3 +112,42 @@ test('a document generated from the page holds the typed and the computed values
   }
   await page.close();
 });
+
+test('a class chosen while a slow generation runs never gets the other class\'s document', async () => {
+  const out = path.join(dir, 'slow');
+  const ids = {};
+  for (const name of ['Акт', 'Счёт']) {
+    const template = await writeTemplate(mkdtempSync(path.join(dir, 'class-')), ['Класс: ' + name]);
+    ids[name] = await bridge.call('create_class', { name });
+    await bridge.call('update_class', {
+      id: ids[name], name, description: '', templatePath: template, filenamePattern: '{{ _class }}', addToken: false,
+    });
+  }
+  const page = await newPage(browser);
+  const calls = await openWithBridge(page, bridge, { delays: { generate_document: 2000 } });
+  await waitIdle(page);
+  page.on('dialog', (d) => d.dismiss());
+  await page.selectOption('#classSelect', String(ids['Акт']));
+  await waitIdle(page);
+  await page.fill('#outputDir', out);
+
+  // A change of the selector while the generation runs is refused.
+  await page.click('#generateBtn');
+  assert.equal(await page.isDisabled('#classSelect'), true);
+  await page.$eval('#classSelect', (select, id) => {
+    select.value = String(id);
+    select.dispatchEvent(new Event('change'));
+  }, ids['Счёт']);
+  assert.equal(await page.inputValue('#classSelect'), String(ids['Акт']));
+  await page.waitForFunction(() => document.getElementById('statusLine').textContent.startsWith('Сохранено: '));
+  assert.equal(await page.inputValue('#classSelect'), String(ids['Акт']));
+
+  // A change followed at once by "Сгенерировать документ" generates the new class.
+  await page.selectOption('#classSelect', String(ids['Счёт']));
+  await page.click('#generateBtn');
+  await page.waitForFunction(() => document.getElementById('statusLine').textContent.endsWith('Счёт.docx'));
+  assert.deepEqual(readdirSync(out).sort(), ['Акт.docx', 'Счёт.docx']);
+  assert.deepEqual(calls.filter((c) => c.cmd === 'generate_document').map((c) => c.args.classId),
+    [ids['Акт'], ids['Счёт']]);
+  await page.close();
+});

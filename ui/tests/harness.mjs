@@ -120,13 +120,15 @@ export async function startBridge() {
 }
 
 // Opens the page from the bridge with a bridge object that forwards every
-// call to the real core; calls are recorded as with the mock.
-export async function openWithBridge(page, bridge, { clock = false } = {}) {
+// call to the real core; calls are recorded as with the mock. `delays` maps a
+// command name to milliseconds the call waits before it reaches the core.
+export async function openWithBridge(page, bridge, { clock = false, delays = {} } = {}) {
   const calls = [];
   await page.exposeFunction('__recordCall', (cmd, args) => { calls.push({ cmd, args }); });
-  await page.addInitScript(({ token }) => {
+  await page.addInitScript(({ token, delays }) => {
     const invoke = async (cmd, args) => {
       window.__recordCall(cmd, args === undefined ? {} : args);
+      if (delays[cmd]) await new Promise((resolve) => setTimeout(resolve, delays[cmd]));
       const response = await fetch('/invoke', {
         method: 'POST',
         headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': token },
@@ -137,7 +139,7 @@ export async function openWithBridge(page, bridge, { clock = false } = {}) {
       return body.ok;
     };
     window.__BLANKO__ = { core: { invoke } };
-  }, { token: bridge.token });
+  }, { token: bridge.token, delays });
   if (clock) await pauseClock(page);
   await page.goto(bridge.url + '/index.html');
   return calls;

@@ -252,6 +252,34 @@ describe('with the real core', () => {
     await page.close();
   });
 
+  test('class parameters typed just before a redraw are stored and still shown', async () => {
+    const row = (page, n) => page.locator('.field-row').nth(n);
+    const cases = [
+      ['description, then "↓" at once', '#classDescription', 'description', 'Поставка оборудования',
+        (page) => row(page, 0).locator('button[title="Ниже"]').click()],
+      ['name, then "Настройки" at once', '#className', 'name', 'Договор аренды',
+        (page) => page.click('.nav-btn[data-page="settings"]')],
+      ['rule, then "↑" 300 ms later', '#classPattern', 'filenamePattern', 'Договор {{ _date }}',
+        async (page) => {
+          await page.waitForTimeout(300);
+          await row(page, 1).locator('button[title="Выше"]').click();
+        }],
+    ];
+    const page = await newPage(browser);
+    await openWithBridge(page, bridge);
+    await openSettings(page);
+    for (const [name, box, member, text, redraw] of cases) {
+      await page.fill(box, text);
+      await redraw(page);
+      await waitIdle(page);
+      await page.waitForTimeout(900);  // past the save timer of the typing
+      const stored = (await bridge.call('list_classes')).find((c) => c.id === classId);
+      assert.equal(stored[member], text, name);
+      assert.equal(await page.inputValue(box), text, name);
+    }
+    await page.close();
+  });
+
   test('label, type and options edited in a row show up in list_fields', async () => {
     const page = await newPage(browser);
     await openWithBridge(page, bridge);

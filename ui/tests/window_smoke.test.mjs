@@ -36,6 +36,31 @@ function startXvfb() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The first visible window whose name matches `pattern`, or null after `ms`.
+// A search can fail when a window it looks at goes away meanwhile (a
+// starting program makes and drops some): it is simply tried again.
+async function findWindow(pattern, ms) {
+  const env = { ...process.env, DISPLAY: display };
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    try {
+      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', pattern], { env });
+      return stdout.trim().split('\n')[0];
+    } catch {
+      await sleep(100);  // nothing found yet, or a window went away
+    }
+  }
+  return null;
+}
+
+// Ends the application and waits until it has gone, its window with it.
+async function stop(app) {
+  if (app.exitCode !== null || app.signalCode !== null) return;
+  const gone = new Promise((resolve) => app.once('exit', resolve));
+  app.kill();
+  await gone;
+}
+
 let xvfb;
 let display;
 before(async () => { ({ xvfb, display } = await startXvfb()); });
@@ -47,8 +72,8 @@ test('the window opens at its size, answers the page and records its start', asy
   const app = spawn(program, [], { env, stdio: 'ignore' });
   try {
     const x = { ...process.env, DISPLAY: display };
-    const { stdout: found } = await run('timeout', ['30', 'xdotool', 'search', '--sync', '--name', TITLE], { env: x });
-    const window = found.trim().split('\n')[0];
+    const window = await findWindow(TITLE, 30000);
+    assert.ok(window, 'the window shows');
 
     const { stdout: info } = await run('xwininfo', ['-id', window], { env: x });
     assert.match(info, /Width: 1520\n/);
@@ -79,7 +104,85 @@ test('the window opens at its size, answers the page and records its start', asy
     }
     assert.ok(answered, 'the update check answered the page');
   } finally {
-    app.kill();
+    await stop(app);
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// Centres of page buttons at 1520 × 860: "Настройки" in the sidebar, "+ Новый"
+// of the settings with no class, and "Удалить" with one class, below the
+// alert "Класс создан." or without it.
+const SETTINGS_NAV = [116, 168];
+const NEW_CLASS_EMPTY = [329, 282];
+const DELETE_CLASS = [432, 193];
+const DELETE_CLASS_UNDER_ALERT = [432, 249];
+
+test('the page\'s prompt and confirm are the window\'s own dialogs', async () => {
+  const { dir, env, dataDir } = folders();
+  env.DISPLAY = display;
+  const app = spawn(program, [], { env, stdio: 'ignore' });
+  const x = { ...process.env, DISPLAY: display };
+  const xdotool = (...args) => run('xdotool', args.map(String), { env: x });
+  const db = path.join(dataDir, 'blanko.db');
+  const classes = async () => (await run('sqlite3', ['-readonly', '-cmd', '.timeout 5000', db, 'SELECT name FROM classes'])).stdout.trim();
+  const shoot = async (window, file) => {
+    mkdirSync(path.dirname(file), { recursive: true });
+    await run('import', ['-window', window, file], { env: x });
+    return file;
+  };
+  // Whether an information alert shows in the window.
+  const alertShown = async (window) => {
+    const shot = await shoot(window, path.join(dir, 'state.png'));
+    const { stdout } = await run('convert', [shot, '-format', '%c', 'histogram:info:-'],
+      { env: x, maxBuffer: 64 << 20 });
+    const line = stdout.split('\n').find((l) => l.includes(INFO_BACKGROUND));
+    return Boolean(line) && Number(line.trim().split(':')[0]) > 20000;
+  };
+  // Clicks the points until a dialog shows. A click made while the page
+  // waits for a dialog is queued and opens a second one: click again only
+  // when none has come for a long while.
+  const clickUntilDialog = async (window, points) => {
+    for (let attempt = 0; attempt < 6; attempt++) {
+      for (const point of await points()) await xdotool('mousemove', '--window', window, ...point, 'click', 1);
+      const found = await findWindow('^Blanko$', 20000);
+      if (found) return found;
+    }
+    await shoot('root', path.join(outputDir, 'window-no-dialog.png'));
+    throw new Error('no dialog; the screen is in window-no-dialog.png');
+  };
+  try {
+    const window = await findWindow(TITLE, 30000);
+    assert.ok(window, 'the window shows');
+    // The page boots once the setup step has made the catalogue.
+    for (let waited = 0; waited < 20000 && !existsSync(db); waited += 200) await sleep(200);
+    await sleep(1000);
+
+    // "+ Новый" asks for the name; the answer typed reaches the page.
+    const prompt = await clickUntilDialog(window, async () => [SETTINGS_NAV, NEW_CLASS_EMPTY]);
+    const { stdout: props } = await run('xprop', ['-id', prompt, 'WM_TRANSIENT_FOR', '_NET_WM_STATE'], { env: x });
+    assert.match(props, new RegExp('WM_TRANSIENT_FOR\\(WINDOW\\): window id # 0x0*' + Number(window).toString(16) + '\n'));
+    assert.match(props, /_NET_WM_STATE_MODAL/);
+    await xdotool('windowfocus', '--sync', prompt);
+    await xdotool('type', 'Akt');
+    await xdotool('key', 'Return');
+    for (let waited = 0; waited < 10000 && (await classes()) !== 'Akt'; waited += 200) await sleep(200);
+    assert.equal(await classes(), 'Akt');
+
+    // "Удалить" asks to confirm: "Отмена" (Escape) keeps the class, "ОК" (the default) deletes it.
+    const deleteButton = async () => [(await alertShown(window)) ? DELETE_CLASS_UNDER_ALERT : DELETE_CLASS];
+    const confirm = await clickUntilDialog(window, deleteButton);
+    await shoot('root', path.join(outputDir, 'window-confirm.png'));
+    await xdotool('windowfocus', '--sync', confirm);
+    await xdotool('key', 'Escape');
+    await sleep(1000);
+    assert.equal(await classes(), 'Akt');
+    const again = await clickUntilDialog(window, deleteButton);
+    await xdotool('windowfocus', '--sync', again);
+    await xdotool('key', 'Return');
+    for (let waited = 0; waited < 10000 && (await classes()) !== ''; waited += 200) await sleep(200);
+    assert.equal(await classes(), '');
+  } finally {
+    await stop(app);
     rmSync(dir, { recursive: true, force: true });
   }
 });
