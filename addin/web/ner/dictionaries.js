@@ -26,7 +26,8 @@ const NEGATIVE_LISTS = [
 // Word-form endings and the lemma endings that may stand in their place
 // ('' means the ending is simply removed), tried in this order. The female
 // accusative of an adjective-like surname (Достоевскую, Синюю) leads back to
-// its male lemma as well, and "ой" also leads to a lemma in "а" (Мазепой).
+// its male lemma as well, "ой" also leads to a lemma in "а" (Мазепой), and
+// "ю" to a lemma in "ь" or "й" (Писарю, Гайдаю).
 const REVERSE_ENDINGS = [
   ['ого', ['ый', 'ий', 'ой']],
   ['его', ['ий', 'ый', 'ой']],
@@ -47,7 +48,7 @@ const REVERSE_ENDINGS = [
   ['юю', ['яя', 'я', 'ий']],
   ['ая', ['ий', 'ый', 'ой']],
   ['яя', ['ий', 'ый']],
-  ['ю', ['', 'я']],
+  ['ю', ['', 'я', 'ь', 'й']],
   ['я', ['', 'я', 'ь', 'й']],
   ['у', ['', 'а', 'я']],
   ['е', ['', 'а', 'я', 'ь', 'й']],
@@ -280,6 +281,13 @@ export function lookupFirstNameOfGender(norm, gender) {
   if (!set.loaded || typeof norm !== 'string') return null;
   const entry = (set.firstNameClaims.get(norm) ?? []).find((e) => e.gender === gender);
   return entry ? nameMatch(entry) : null;
+}
+
+// Every first-name entry that has this form (Александра: Александр and
+// Александра), as matches; empty when none or before a load.
+export function firstNameClaims(norm) {
+  if (!set.loaded || typeof norm !== 'string') return [];
+  return (set.firstNameClaims.get(norm) ?? []).map(nameMatch);
 }
 
 export function lookupPatronymic(norm) {
