@@ -216,20 +216,28 @@ function hasCapitals(text) {
 }
 
 const ALL_CASES = (1 << CASES.length) - 1;
+// Case masks are kept per gender: the male cases in the low bits, the
+// female cases above them.
+const FEMALE_SHIFT = CASES.length;
 
-// The cases (bit k for CASES[k]) in which the paradigms give the form; a
+function byGender(gender, cases) {
+  if (gender === 'male') return cases;
+  if (gender === 'female') return cases << FEMALE_SHIFT;
+  return cases | (cases << FEMALE_SHIFT);
+}
+
+function anyGender(mask) {
+  return (mask | (mask >> FEMALE_SHIFT)) & ALL_CASES;
+}
+
+// The cases (bit k for CASES[k]) in which the paradigm gives the form; a
 // missing paradigm means the word does not decline and fits every case.
-function casesOf(norm, lemma, paradigms) {
+function casesOf(norm, lemma, forms) {
+  if (!forms) return normalizeForSearch(lemma) === norm ? ALL_CASES : 0;
   let mask = 0;
-  for (const forms of paradigms) {
-    if (!forms) {
-      if (normalizeForSearch(lemma) === norm) mask = ALL_CASES;
-      continue;
-    }
-    forms.forEach((form, k) => {
-      if (normalizeForSearch(form) === norm) mask |= 1 << k;
-    });
-  }
+  forms.forEach((form, k) => {
+    if (normalizeForSearch(form) === norm) mask |= 1 << k;
+  });
   return mask;
 }
 
@@ -239,39 +247,39 @@ function genders(gender) {
 
 function surnameCases(surname) {
   const female = surname.femaleForm || femaleSurnameForm(surname.lemma);
-  const paradigms = [maleSurnameParadigm(surname.lemma)];
-  if (female) paradigms.push(femaleSurnameParadigm(female));
-  return casesOf(surname.form, surname.lemma, paradigms)
-    || (female ? casesOf(surname.form, female, [null]) : 0);
+  const male = casesOf(surname.form, surname.lemma, maleSurnameParadigm(surname.lemma));
+  if (!female) return byGender('unknown', male);
+  return byGender('male', male) | byGender('female', casesOf(surname.form, female, femaleSurnameParadigm(female)));
 }
 
 function nameCases(norm, entries, decline) {
   let mask = 0;
   for (const e of entries) {
     for (const g of genders(e.gender)) {
-      mask |= casesOf(norm, e.lemma, [CASES.map((kase) => decline(e.lemma, g, kase))]);
+      mask |= byGender(g, casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase))));
     }
   }
   return mask;
 }
 
 // Whether the words of a match can stand in one case together: "Ахмедову
-// Руслану Тимуровичу" can, "Дана Ахмедову" cannot. A word whose case the
-// rules cannot tell is taken to fit any case.
+// Руслану Тимуровичу" can, "Иван Петрову" cannot. A word whose forms the
+// rules cannot tell is taken to fit any case. Genders are not compared: the
+// lists' genders are not reliable enough, and a patronymic of the other
+// gender only lowers the confidence (describe).
 function casesAgree(m, tokens, look) {
-  let mask = ALL_CASES;
-  const narrow = (cases) => { if (cases) mask &= cases; };
-  if (m.surnameAt !== undefined) narrow(surnameCases(look.surname(m.surnameAt)));
+  const surname = m.surnameAt !== undefined ? surnameCases(look.surname(m.surnameAt)) : 0;
+  let first = 0;
   if (m.firstAt !== undefined) {
     const norm = tokens[m.firstAt].norm;
     const claims = firstNameClaims(norm);
-    narrow(nameCases(norm, claims.length ? claims : [look.first(m.firstAt)], declineFirstName));
+    first = nameCases(norm, claims.length ? claims : [look.first(m.firstAt)], declineFirstName);
   }
-  if (m.patronymicAt !== undefined) {
-    const norm = tokens[m.patronymicAt].norm;
-    narrow(nameCases(norm, [look.patronymic(m.patronymicAt)], declinePatronymic));
-  }
-  return mask !== 0;
+  const patronymic = m.patronymicAt !== undefined
+    ? nameCases(tokens[m.patronymicAt].norm, [look.patronymic(m.patronymicAt)], declinePatronymic) : 0;
+  let cases = ALL_CASES;
+  for (const mask of [surname, first, patronymic]) if (mask) cases &= anyGender(mask);
+  return cases !== 0;
 }
 
 function match(kind, from, to, parts) {
@@ -336,7 +344,14 @@ function matchAt(tokens, i, look) {
       }
       return match('name-patronymic', i, j, { firstAt: i, patronymicAt: j });
     }
-    if (look.surname(j)) return match('name-surname', i, j, { surnameAt: j, firstAt: i });
+    if (look.surname(j)) {
+      // "Дана Ахмедову Руслану": a surname followed by a first name that
+      // agrees with it starts a name of its own, and the word before is no
+      // part of it.
+      const own = isWord(tokens, k) && !look.patronymic(k) && look.first(k)
+        && casesAgree({ surnameAt: j, firstAt: k }, tokens, look);
+      if (!own) return match('name-surname', i, j, { surnameAt: j, firstAt: i });
+    }
   }
   if (look.surname(i)) return alone();
   return null;
