@@ -85,27 +85,49 @@ function listOf(value) {
   return Array.isArray(value) ? value : [];
 }
 
-function addSurname(lemma, count, indeclinable, femaleForm) {
-  const text = String(lemma ?? '').trim();
-  const norm = foldCase(text);
+// Surname entries are held as rows [lemma, count, flags, female form or
+// null]: the rows of the file itself where they are clean, so that the
+// largest list costs no object of its own per surname. entryOf() makes the
+// entry record when one is asked for.
+function addSurname(row, lemma, count, flags, femaleForm) {
+  const text = typeof lemma === 'string' ? lemma : String(lemma ?? '');
+  const clean = text.trim();
+  const norm = foldCase(clean);
   if (norm === '' || set.surnameIndex.has(norm)) return;
-  const entry = { lemma: text, count, indeclinable, femaleForm: femaleForm || null };
-  set.surnames.push(entry);
-  set.surnameIndex.set(norm, entry);
+  const own = row && clean === text && row[1] === count && row[2] === flags
+    && (row[3] ?? null) === femaleForm ? row : [clean, count, flags, femaleForm];
+  set.surnames.push(own);
+  set.surnameIndex.set(norm, own);
+}
+
+function entryOf(row) {
+  return {
+    lemma: row[0],
+    count: row[1],
+    indeclinable: (row[2] & FLAG_INDECLINABLE) !== 0,
+    femaleForm: row[3] || null,
+  };
 }
 
 // Adds an entry and indexes each of its forms, the first entry to claim a
-// form keeping it; `claims`, when given, keeps every entry that has the form.
+// form keeping it; `claims`, when given, keeps every entry that has the form
+// (one entry alone, or a list of them).
 function addIndexed(entries, index, entry, forms, claims = null) {
   entries.push(entry);
   for (const form of forms) {
     const norm = foldCase(form);
     if (!index.has(norm)) index.set(norm, entry);
     if (!claims) continue;
-    const list = claims.get(norm);
-    if (!list) claims.set(norm, [entry]);
-    else if (!list.includes(entry)) list.push(entry);
+    const held = claims.get(norm);
+    if (held === undefined) claims.set(norm, entry);
+    else if (Array.isArray(held)) { if (!held.includes(entry)) held.push(entry); } else if (held !== entry) claims.set(norm, [held, entry]);
   }
+}
+
+function claimsOf(norm) {
+  const held = set.firstNameClaims.get(norm);
+  if (held === undefined) return [];
+  return Array.isArray(held) ? held : [held];
 }
 
 function formsByGender(lemma, gender, formsOf) {
@@ -128,12 +150,11 @@ export function loadDictionaries(bundle) {
   for (const row of set.surnameRows) {
     if (!Array.isArray(row)) continue;
     const flags = Number(row[2]) || 0;
-    const indeclinable = (flags & FLAG_INDECLINABLE) !== 0;
-    if (indeclinable) notDeclining.push(row[0]);
-    addSurname(row[0], Number(row[1]) || 0, indeclinable, typeof row[3] === 'string' ? row[3] : null);
+    if ((flags & FLAG_INDECLINABLE) !== 0) notDeclining.push(row[0]);
+    addSurname(row, row[0], Number(row[1]) || 0, flags, typeof row[3] === 'string' && row[3] ? row[3] : null);
   }
-  for (const lemma of listOf(foreign.surnames)) addSurname(lemma, 0, false, null);
-  for (const lemma of listOf(exceptions.indeclinable)) addSurname(lemma, 0, true, null);
+  for (const lemma of listOf(foreign.surnames)) addSurname(null, lemma, 0, 0, null);
+  for (const lemma of listOf(exceptions.indeclinable)) addSurname(null, lemma, 0, FLAG_INDECLINABLE, null);
   if (notDeclining.length) setIndeclinableSurnames(notDeclining);
 
   for (const row of listOf(bundle?.firstNames?.items)) {
@@ -173,14 +194,8 @@ export function isDictionaryLoaded() {
   return set.loaded;
 }
 
-function surnameMatch(entry, form) {
-  return {
-    lemma: entry.lemma,
-    count: entry.count,
-    indeclinable: entry.indeclinable,
-    femaleForm: entry.femaleForm,
-    form,
-  };
+function surnameMatch(row, form) {
+  return { ...entryOf(row), form };
 }
 
 // Candidate lemmas of a word form: the word itself, then the word with each
@@ -213,8 +228,8 @@ function simpleSurnameLookup(norm) {
   const own = set.surnameIndex.get(norm);
   if (own) return remember(norm, surnameMatch(own, norm));
   for (const candidate of candidateLemmas(norm)) {
-    const entry = set.surnameIndex.get(candidate);
-    if (entry && surnameFormSet(entry.lemma).has(norm)) return remember(norm, surnameMatch(entry, norm));
+    const row = set.surnameIndex.get(candidate);
+    if (row && surnameFormSet(row[0]).has(norm)) return remember(norm, surnameMatch(row, norm));
   }
   return remember(norm, null);
 }
@@ -241,7 +256,8 @@ function hyphenatedSurnameLookup(norm) {
   }
   if (matched === 0) return remember(norm, null);
   const lemma = lemmas.join('-');
-  const whole = set.surnameIndex.get(normalizeForSearch(lemma));
+  const row = set.surnameIndex.get(normalizeForSearch(lemma));
+  const whole = row ? entryOf(row) : null;
   return remember(norm, {
     lemma,
     count,
@@ -279,7 +295,7 @@ export function lookupFirstName(norm) {
 // and the lookup above answers only the first claim.
 export function lookupFirstNameOfGender(norm, gender) {
   if (!set.loaded || typeof norm !== 'string') return null;
-  const entry = (set.firstNameClaims.get(norm) ?? []).find((e) => e.gender === gender);
+  const entry = claimsOf(norm).find((e) => e.gender === gender);
   return entry ? nameMatch(entry) : null;
 }
 
@@ -287,7 +303,7 @@ export function lookupFirstNameOfGender(norm, gender) {
 // Александра), as matches; empty when none or before a load.
 export function firstNameClaims(norm) {
   if (!set.loaded || typeof norm !== 'string') return [];
-  return (set.firstNameClaims.get(norm) ?? []).map(nameMatch);
+  return claimsOf(norm).map(nameMatch);
 }
 
 export function lookupPatronymic(norm) {
@@ -298,7 +314,8 @@ export function lookupPatronymic(norm) {
 
 export function surnameByLemma(lemma) {
   if (!set.loaded) return null;
-  return set.surnameIndex.get(normalizeForSearch(String(lemma ?? '').trim())) ?? null;
+  const row = set.surnameIndex.get(normalizeForSearch(String(lemma ?? '').trim()));
+  return row ? entryOf(row) : null;
 }
 
 export function getNegativeWords() {
