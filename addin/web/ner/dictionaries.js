@@ -109,13 +109,12 @@ function entryOf(row) {
   };
 }
 
-// Adds an entry and indexes each of its forms, the first entry to claim a
-// form keeping it; `claims`, when given, keeps every entry that has the form
-// (one entry alone, or a list of them).
+// Adds an entry and indexes each of its forms (in normal form), the first
+// entry to claim a form keeping it; `claims`, when given, keeps every entry
+// that has the form (one entry alone, or a list of them).
 function addIndexed(entries, index, entry, forms, claims = null) {
   entries.push(entry);
-  for (const form of forms) {
-    const norm = foldCase(form);
+  for (const norm of forms) {
     if (!index.has(norm)) index.set(norm, entry);
     if (!claims) continue;
     const held = claims.get(norm);
@@ -130,9 +129,13 @@ function claimsOf(norm) {
   return Array.isArray(held) ? held : [held];
 }
 
+// The normal forms of a name for its gender (both genders for "unknown").
+// The forms of the lemma in normal form are the normal forms of its forms,
+// since the endings depend on the letters alone, so no form is folded again.
 function formsByGender(lemma, gender, formsOf) {
-  if (gender === 'unknown') return [...formsOf(lemma, 'male'), ...formsOf(lemma, 'female')];
-  return formsOf(lemma, gender);
+  const norm = foldCase(lemma);
+  if (gender === 'unknown') return [...formsOf(norm, 'male'), ...formsOf(norm, 'female')];
+  return formsOf(norm, gender);
 }
 
 // Builds the set from the five parsed dictionary files:
