@@ -7,7 +7,7 @@
 // and prints medians with the pane's ratio to the baseline, and the page's
 // JavaScript heap once the dictionaries are loaded.
 //
-//   node bench/ner_pane_load.mjs [--runs N]
+//   node bench/ner_pane_load.mjs [--runs N] [--web DIR]   (DIR: another copy of addin/web/)
 
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -17,7 +17,8 @@ import { chromium } from 'playwright-core';
 const args = process.argv.slice(2);
 const runsAt = args.indexOf('--runs');
 const RUNS = runsAt >= 0 ? Number(args[runsAt + 1]) : 5;
-const WEB_DIR = fileURLToPath(new URL('../addin/web/', import.meta.url));
+const webAt = args.indexOf('--web');
+const WEB_DIR = webAt >= 0 ? args[webAt + 1].replace(/\/?$/, '/') : fileURLToPath(new URL('../addin/web/', import.meta.url));
 const FILES = ['surnames.json', 'first_names.json', 'patronymics.json', 'foreign_names.json', 'negative_words.json'];
 
 const PANE = '<!doctype html><meta charset="utf-8"><script type="module" src="/fio-ner.js"></script>';

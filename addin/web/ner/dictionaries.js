@@ -2,9 +2,9 @@
 // indexes and lookups, and the negative-word lists.
 //
 // One set per page, replaced whole by each loadDictionaries(). Only surname
-// lemmas are held: a word form is confirmed by generating the forms of a
-// candidate lemma, so each surname is stored once; the small first-name and
-// patronymic lists are indexed by every form. Lookups take a word already in
+// and patronymic lemmas are held: a word form is confirmed by generating the
+// forms of a candidate lemma, so each is stored once; the smaller first-name
+// list, whose forms are less regular, is indexed by every form. Lookups take a word already in
 // normal form (lower case, "ё" as "е") and answer a match or null; all answer
 // null before a load. Surname answers are memoised in a bounded cache that is
 // emptied whole when full and by every load. Single script thread.
@@ -178,9 +178,14 @@ export function loadDictionaries(bundle) {
 
   for (const row of listOf(bundle?.patronymics?.items)) {
     if (!Array.isArray(row)) continue;
-    const entry = { lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]) };
-    addIndexed(set.patronymics, set.patronymicIndex, entry,
-      formsByGender(entry.lemma, entry.gender, patronymicForms));
+    const entry = {
+      lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]), order: set.patronymics.length,
+    };
+    set.patronymics.push(entry);
+    const norm = foldCase(entry.lemma);
+    const held = set.patronymicIndex.get(norm);
+    if (held) held.push(entry);
+    else set.patronymicIndex.set(norm, [entry]);
   }
 
   const negative = bundle?.negativeWords ?? {};
@@ -309,10 +314,34 @@ export function firstNameClaims(norm) {
   return claimsOf(norm).map(nameMatch);
 }
 
+// The lemmas a patronymic form may come from: the form itself, the form
+// without its case ending (Ивановичу, Ильичом), and the feminine stem with
+// "а" back (Ивановны, Ивановной).
+function patronymicCandidates(word) {
+  const candidates = [word];
+  if (word.length > 4) {
+    candidates.push(word.slice(0, -1), word.slice(0, -2), word.slice(0, -1) + 'а', word.slice(0, -2) + 'а');
+  }
+  return candidates;
+}
+
+// The entry whose forms hold the word; of several, the first loaded, as an
+// index of every form with the first claim winning would answer.
 export function lookupPatronymic(norm) {
   if (!set.loaded || typeof norm !== 'string') return null;
-  const entry = set.patronymicIndex.get(norm);
-  return entry ? nameMatch(entry) : null;
+  let best = null;
+  let bestAt = Infinity;
+  for (const candidate of patronymicCandidates(norm)) {
+    for (const entry of set.patronymicIndex.get(candidate) ?? []) {
+      if (entry.order >= bestAt) break;
+      if (formsByGender(entry.lemma, entry.gender, patronymicForms).includes(norm)) {
+        best = entry;
+        bestAt = entry.order;
+        break;
+      }
+    }
+  }
+  return best ? nameMatch(best) : null;
 }
 
 export function surnameByLemma(lemma) {
