@@ -232,19 +232,40 @@
     'д', 'корп', 'стр', 'кв', 'оф', 'пом', 'лит', 'каб', 'обл', 'респ', 'дер', 'пр', 'им', 'пгт', 'ст']);
   const POINT_BEFORE_CAPITAL = /([А-Яа-яЁёA-Za-z0-9-]*)\.(?=\s+[А-ЯЁA-Z])/g;
 
-  // Where the sentence of an address ends inside a line: at a point that
-  // closes no abbreviation (nor an initial, "ул. М. Горького") and is
+  // Whether a point after `word` ends a sentence: it closes no abbreviation
+  // (nor an initial, "ул. М. Горького").
+  function pointEndsSentence(word) {
+    if (word.length === 1 && !/\d/.test(word)) return false;
+    return !ADDRESS_ABBREVIATIONS.has(word.toLowerCase());
+  }
+
+  // Where the sentence of an address ends inside a line: at such a point
   // followed by a capitalised word; -1 when it does not end there.
   function sentenceEnd(line) {
     const re = new RegExp(POINT_BEFORE_CAPITAL.source, 'g');
     let m;
     while ((m = re.exec(line)) !== null) {
-      const word = m[1];
-      if (word.length === 1 && !/\d/.test(word)) continue;
-      if (ADDRESS_ABBREVIATIONS.has(word.toLowerCase())) continue;
-      return m.index + word.length;
+      if (pointEndsSentence(m[1])) return m.index + m[1].length;
     }
     return -1;
+  }
+
+  function endsWithSentence(value) {
+    const m = /([А-Яа-яЁёA-Za-z0-9-]*)\.$/.exec(value);
+    return m !== null && pointEndsSentence(m[1]);
+  }
+
+  // The address before a person's name that follows it in the same sentence
+  // ("…, кв. 12, уполномочиваю Кузьмину Веру Павловну"): up to the last comma
+  // when what lies after that comma names no unit and holds no number.
+  function beforePerson(value) {
+    let v = value.replace(/[\s,;:–—-]+$/, '');
+    const comma = v.lastIndexOf(',');
+    if (comma >= 0) {
+      const tail = v.slice(comma + 1);
+      if (!/\d/.test(tail) && !ADDRESS_UNIT.test(tail)) v = v.slice(0, comma);
+    }
+    return v.replace(/[\s,;]+$/, '');
   }
 
   // The address value of one line: its offset in the line, its text, and
@@ -292,16 +313,24 @@
       const rest = text.slice(pos);
       const brk = rest.search(LINE_END);
       const lineEnd = brk < 0 ? text.length : pos + brk;
-      const { offset, value, ended } = addressValue(text.slice(pos, lineEnd));
+      let { offset, value, ended } = addressValue(text.slice(pos, lineEnd));
+      const valueStart = pos + offset;
+      // A person named within the line ends the address before the name.
+      const person = persons.find((p) => p.start >= valueStart && p.start < valueStart + value.length);
+      if (person) {
+        value = beforePerson(text.slice(valueStart, person.start));
+        ended = true;
+      }
       if (!value) break;
       if (lines > 0) {
         if (NEXT_FIELD.test(value) || POSTAL_CODE.test(value.slice(0, 12))) break;
         if (!OPEN_END.test(previous) && !CONTINUATION.test(value)) break;
+        // A sentence that ended with the previous line ends the address.
+        if (endsWithSentence(previous) && /^[А-ЯЁA-Z]/.test(value)) break;
       }
       if (!looksLikeAddress(value, strong)) break;
       // After "в адрес" only a place that names its unit or postal code is an address.
       if (toWhom && lines === 0 && !ADDRESS_UNIT.test(value) && !POSTAL_CODE.test(value)) break;
-      const valueStart = pos + offset;
       if (first < 0) first = valueStart;
       last = valueStart + value.length;
       lines++;
