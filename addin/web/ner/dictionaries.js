@@ -89,15 +89,35 @@ function listOf(value) {
 // null]: the rows of the file itself where they are clean, so that the
 // largest list costs no object of its own per surname. entryOf() makes the
 // entry record when one is asked for.
+// The surname index is keyed by the normal form written with capitals, as
+// the file's lemmas are (Иванов, Петров-Водкин): such a lemma is its own
+// key, so the index of the largest list makes no new string per surname.
+const TITLE_LEMMA = /^[А-Я][а-я]+(?:-[А-Я][а-я]+)*$/;
+
+function surnameKey(lemma) {
+  return TITLE_LEMMA.test(lemma) ? lemma : titleOf(foldCase(lemma));
+}
+
+// "иванов" → "Иванов", "петров-водкин" → "Петров-Водкин".
+function titleOf(norm) {
+  if (!norm.includes('-')) return norm.charAt(0).toUpperCase() + norm.slice(1);
+  return norm.split('-').map((part) => part.charAt(0).toUpperCase() + part.slice(1)).join('-');
+}
+
+function surnameRow(norm) {
+  return set.surnameIndex.get(titleOf(norm));
+}
+
 function addSurname(row, lemma, count, flags, femaleForm) {
   const text = typeof lemma === 'string' ? lemma : String(lemma ?? '');
   const clean = text.trim();
-  const norm = foldCase(clean);
-  if (norm === '' || set.surnameIndex.has(norm)) return;
+  if (clean === '') return;
+  const key = surnameKey(clean);
+  if (set.surnameIndex.has(key)) return;
   const own = row && clean === text && row[1] === count && row[2] === flags
     && (row[3] ?? null) === femaleForm ? row : [clean, count, flags, femaleForm];
   set.surnames.push(own);
-  set.surnameIndex.set(norm, own);
+  set.surnameIndex.set(key, own);
 }
 
 function entryOf(row) {
@@ -233,10 +253,10 @@ function simpleSurnameLookup(norm) {
   if (norm.length < 3) return null;
   const cached = surnameCache.get(norm);
   if (cached !== undefined) return cached;
-  const own = set.surnameIndex.get(norm);
+  const own = surnameRow(norm);
   if (own) return remember(norm, surnameMatch(own, norm));
   for (const candidate of candidateLemmas(norm)) {
-    const row = set.surnameIndex.get(candidate);
+    const row = surnameRow(candidate);
     if (row && surnameFormSet(row[0]).has(norm)) return remember(norm, surnameMatch(row, norm));
   }
   return remember(norm, null);
@@ -264,7 +284,7 @@ function hyphenatedSurnameLookup(norm) {
   }
   if (matched === 0) return remember(norm, null);
   const lemma = lemmas.join('-');
-  const row = set.surnameIndex.get(normalizeForSearch(lemma));
+  const row = surnameRow(normalizeForSearch(lemma));
   const whole = row ? entryOf(row) : null;
   return remember(norm, {
     lemma,
@@ -346,7 +366,7 @@ export function lookupPatronymic(norm) {
 
 export function surnameByLemma(lemma) {
   if (!set.loaded) return null;
-  const row = set.surnameIndex.get(normalizeForSearch(String(lemma ?? '').trim()));
+  const row = surnameRow(normalizeForSearch(String(lemma ?? '').trim()));
   return row ? entryOf(row) : null;
 }
 
