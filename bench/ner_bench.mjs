@@ -8,7 +8,9 @@
 // and prints medians with each one's ratio to the baseline, the first
 // (cold-cache) detection pass, and the dictionaries' load: reading and
 // parsing the five files (its baseline) and building the name dictionary
-// set from them, with the heap the set holds.
+// set from them, with the heap the set holds and the processor time of the
+// whole load (on a machine that other work shares, the wall times grow with
+// the load of the machine; the processor time much less).
 //
 //   node bench/ner_bench.mjs [--quick] [--pages N] [--runs N]
 
@@ -135,6 +137,7 @@ function heapUsed() {
 const LOAD_RUNS = quick ? 1 : 5;
 const parses = [];
 const builds = [];
+const cpu = [];
 let bundle;
 let bytes = 0;
 let heapBefore = 0;
@@ -142,10 +145,13 @@ let heapAfter = 0;
 for (let i = 0; i < LOAD_RUNS; i++) {
   resetDictionaries();
   heapBefore = heapUsed();
+  const cpuBefore = process.cpuUsage();
   const parsed = time(readAndParse);
   ({ bundle, bytes } = parsed.result);
   parses.push(parsed.ms);
   builds.push(time(() => loadDictionaries(bundle)).ms);
+  const used = process.cpuUsage(cpuBefore);
+  cpu.push((used.user + used.system) / 1000);
   bundle = null;
   heapAfter = heapUsed();
 }
@@ -175,5 +181,6 @@ const loadLine = (label, ms) => `${label.padEnd(28)} ${ms.toFixed(1).padStart(9)
 console.log(loadLine('read and parse the files', parseMs));
 console.log(loadLine('build the dictionary set', buildMs));
 console.log(loadLine('load in all', parseMs + buildMs));
+console.log(`processor time of the load: ${median(cpu).toFixed(1)} ms (all threads)`);
 console.log(`heap held by the dictionary set: ${((heapAfter - heapBefore) / 1048576).toFixed(1)} MB`
   + `${global.gc ? '' : ' (run with --expose-gc for a settled figure)'}`);
