@@ -216,19 +216,6 @@ function hasCapitals(text) {
 }
 
 const ALL_CASES = (1 << CASES.length) - 1;
-// Case masks are kept per gender: the male cases in the low bits, the
-// female cases above them.
-const FEMALE_SHIFT = CASES.length;
-
-function byGender(gender, cases) {
-  if (gender === 'male') return cases;
-  if (gender === 'female') return cases << FEMALE_SHIFT;
-  return cases | (cases << FEMALE_SHIFT);
-}
-
-function anyGender(mask) {
-  return (mask | (mask >> FEMALE_SHIFT)) & ALL_CASES;
-}
 
 // The cases (bit k for CASES[k]) in which the paradigm gives the form; a
 // missing paradigm means the word does not decline and fits every case.
@@ -248,15 +235,14 @@ function genders(gender) {
 function surnameCases(surname) {
   const female = surname.femaleForm || femaleSurnameForm(surname.lemma);
   const male = casesOf(surname.form, surname.lemma, maleSurnameParadigm(surname.lemma));
-  if (!female) return byGender('unknown', male);
-  return byGender('male', male) | byGender('female', casesOf(surname.form, female, femaleSurnameParadigm(female)));
+  return female ? male | casesOf(surname.form, female, femaleSurnameParadigm(female)) : male;
 }
 
 function nameCases(norm, entries, decline) {
   let mask = 0;
   for (const e of entries) {
     for (const g of genders(e.gender)) {
-      mask |= byGender(g, casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase))));
+      mask |= casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase)));
     }
   }
   return mask;
@@ -278,7 +264,7 @@ function casesAgree(m, tokens, look) {
   const patronymic = m.patronymicAt !== undefined
     ? nameCases(tokens[m.patronymicAt].norm, [look.patronymic(m.patronymicAt)], declinePatronymic) : 0;
   let cases = ALL_CASES;
-  for (const mask of [surname, first, patronymic]) if (mask) cases &= anyGender(mask);
+  for (const mask of [surname, first, patronymic]) if (mask) cases &= mask;
   return cases !== 0;
 }
 
