@@ -292,6 +292,8 @@
       (CONTINUATION.test(value) && value.length >= 3);
   }
 
+  const NAMED_AFTER = /(?:^|[^А-Яа-яЁё])(?:им\.|имени)\s*$/i;
+
   // "в адрес" also means "to": "направить в адрес Федорова Сергея".
   const TO_WHOM = /(?:^|[^А-Яа-яЁёA-Za-z])в\s+$/i;
 
@@ -315,8 +317,10 @@
       const lineEnd = brk < 0 ? text.length : pos + brk;
       let { offset, value, ended } = addressValue(text.slice(pos, lineEnd));
       const valueStart = pos + offset;
-      // A person named within the line ends the address before the name.
-      const person = persons.find((p) => p.start >= valueStart && p.start < valueStart + value.length);
+      // A person named within the line ends the address before the name,
+      // unless the name is that of a street ("ул. имени Льва Толстого").
+      const person = persons.find((p) => p.start >= valueStart && p.start < valueStart + value.length
+        && !NAMED_AFTER.test(text.slice(Math.max(0, p.start - 8), p.start)));
       if (person) {
         value = beforePerson(text.slice(valueStart, person.start));
         ended = true;
@@ -351,7 +355,8 @@
     return finding(text, 'address', first, last, normalized, strong || lines > 1 ? 'high' : 'medium');
   }
 
-  // `persons` are the name findings of the same text.
+  // `persons` are the recogniser's name findings in the same text (none
+  // without it: the simple name rules would take a street's name for one).
   function detectAddresses(text, persons, out) {
     const re = new RegExp(ADDRESS_KEYWORD.source, ADDRESS_KEYWORD.flags);
     let m;
@@ -439,7 +444,7 @@
     const ner = recogniser();
     if (ner) detectNamesWithRecogniser(ner, text, names);
     else detectNamesByRules(text, names);
-    detectAddresses(text, names, all);
+    detectAddresses(text, ner ? names : [], all);
     all.push(...names);
 
     const ranked = all.map((f, i) => ({ f, i }));
