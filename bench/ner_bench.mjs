@@ -6,15 +6,22 @@
 //   detect    detectPersons over the whole text, mode "safe"
 //   document  detectDocumentPersons paragraph by paragraph
 // and prints medians with each one's ratio to the baseline, the first
-// (cold-cache) detection pass, and the dictionary build time and heap.
+// (cold-cache) detection pass, and the dictionaries' load: reading and
+// parsing the five files (its baseline) and building the name dictionary
+// set from them, with the heap the set holds and the processor time of the
+// whole load (on a machine that other work shares, the wall times grow with
+// the load of the machine; the processor time much less).
 //
 //   node bench/ner_bench.mjs [--quick] [--pages N] [--runs N]
 
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import {
-  detectDocumentPersons, detectPersons, loadDictionaries, resetNormalizeCache, tokenize,
+  DATA_FILES, detectDocumentPersons, detectPersons, getFirstNameCount, getPatronymicCount,
+  getSurnameCount, loadDictionaries, resetDictionaries, resetNormalizeCache, tokenize,
 } from '../addin/web/ner/index.js';
-import { readBundle } from '../addin/web/ner/node.js';
+import { DEFAULT_DATA_DIR } from '../addin/web/ner/node.js';
 
 const args = process.argv.slice(2);
 const quick = args.includes('--quick');
@@ -110,10 +117,46 @@ function measure(fn) {
   return { ms: median(runs), result };
 }
 
-const bundle = readBundle();
-const heapBefore = process.memoryUsage().heapUsed;
-const load = time(() => loadDictionaries(bundle));
-const heapAfter = process.memoryUsage().heapUsed;
+function readAndParse() {
+  const bundle = {};
+  let bytes = 0;
+  for (const [name, key] of DATA_FILES) {
+    const text = readFileSync(join(DEFAULT_DATA_DIR, name), 'utf8');
+    bytes += Buffer.byteLength(text);
+    bundle[key] = JSON.parse(text);
+  }
+  return { bundle, bytes };
+}
+
+function heapUsed() {
+  if (global.gc) global.gc();
+  return process.memoryUsage().heapUsed;
+}
+
+// Each load replaces the whole set, as a reload of the pane would.
+const LOAD_RUNS = quick ? 1 : 5;
+const parses = [];
+const builds = [];
+const cpu = [];
+let bundle;
+let bytes = 0;
+let heapBefore = 0;
+let heapAfter = 0;
+for (let i = 0; i < LOAD_RUNS; i++) {
+  resetDictionaries();
+  heapBefore = heapUsed();
+  const cpuBefore = process.cpuUsage();
+  const parsed = time(readAndParse);
+  ({ bundle, bytes } = parsed.result);
+  parses.push(parsed.ms);
+  builds.push(time(() => loadDictionaries(bundle)).ms);
+  const used = process.cpuUsage(cpuBefore);
+  cpu.push((used.user + used.system) / 1000);
+  bundle = null;
+  heapAfter = heapUsed();
+}
+const parseMs = median(parses);
+const buildMs = median(builds);
 
 const paras = paragraphs(PAGES);
 const text = paras.join('\n');
@@ -132,4 +175,12 @@ console.log(line('detectPersons (whole text)', detect.ms));
 console.log(line('detectDocumentPersons', doc.ms));
 console.log(line('first detectPersons (cold)', cold.ms));
 console.log(`findings: ${detect.result.length}; words per second (detect): ${Math.round(words / (detect.ms / 1000))}`);
-console.log(`dictionary build: ${load.ms.toFixed(1)} ms, heap +${((heapAfter - heapBefore) / 1048576).toFixed(1)} MB`);
+console.log(`dictionaries: ${getSurnameCount()} surnames, ${getFirstNameCount()} first names, `
+  + `${getPatronymicCount()} patronymics, ${(bytes / 1048576).toFixed(1)} MB of JSON; median of ${LOAD_RUNS}`);
+const loadLine = (label, ms) => `${label.padEnd(28)} ${ms.toFixed(1).padStart(9)} ms  ${(ms / parseMs).toFixed(1).padStart(6)} x read and parse`;
+console.log(loadLine('read and parse the files', parseMs));
+console.log(loadLine('build the dictionary set', buildMs));
+console.log(loadLine('load in all', parseMs + buildMs));
+console.log(`processor time of the load: ${median(cpu).toFixed(1)} ms (all threads)`);
+console.log(`heap held by the dictionary set: ${((heapAfter - heapBefore) / 1048576).toFixed(1)} MB`
+  + `${global.gc ? '' : ' (run with --expose-gc for a settled figure)'}`);

@@ -34,3 +34,5 @@ for bench in "$BUILD_DIR"/bench/blanko-*; do
   "$bench" --quick >/dev/null
 done
 node bench/ner_bench.mjs --quick >/dev/null
+node bench/ner_pane_load.mjs --runs 1 >/dev/null
+node bench/ner_eval.mjs >/dev/null

@@ -162,6 +162,11 @@ test('first-name paradigms', () => {
   assert.deepEqual(firstNameForms('Я', 'male'), ['Я']);
   assert.equal(declineFirstName('Кармен', 'female', 'gen'), 'Кармен');
   assert.equal(declineFirstName('Иван', 'male', 'nom'), 'Иван');
+  // Each spelling keeps its own forms, whichever was declined first.
+  for (const [plain, dotted, gen] of [['Петр', 'Пётр', 'Петра'], ['Семен', 'Семён', 'Семёна'], ['Артем', 'Артём', 'Артёма']]) {
+    assert.deepEqual(firstNameForms(plain, 'male').slice(0, 1), [plain]);
+    assert.deepEqual(firstNameForms(dotted, 'male').slice(0, 2), [dotted, gen], dotted);
+  }
 });
 
 test('patronymics', () => {

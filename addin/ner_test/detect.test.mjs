@@ -82,6 +82,55 @@ test('organisations, places, quotes and word lists block a match', () => {
   assert.deepEqual(brief(detectPersons('Мир Иван', { mode: 'aggressive' })), ['Мир Иван:low']);
 });
 
+test('quotes pair by kind and end with their paragraph', () => {
+  const cases = [
+    ['„Ромашка“ и Иван Петров', ['Иван Петров:high']],
+    ['«Рога» и „Копыта“ и Иван Петров', ['Иван Петров:high']],
+    ['“Рога” Иван Петров', ['Иван Петров:high']],
+    ['"Рога" и "Копыта" Иван Петров', ['Иван Петров:high']],
+    ['«Фирма „Рога“ Иван Петров»', []],
+    ['«Фирма „Рога“» Иван Петров', ['Иван Петров:high']],
+    ['«Фирма "Рога"» Иван Петров', ['Иван Петров:high']],
+    ['„Рога” Иван Петров', ['Иван Петров:high']],
+    ['«Рога Иван Петров', []],
+    ['«Рога\nИван Петров', ['Иван Петров:high']],
+    ['"Рога\r"Иван Петров', []],
+    ['» “ Иван Петров', []],
+    ['» Иван Петров', ['Иван Петров:high']],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+});
+
+test('what stands before a name: closed quotations and dates mark nothing', () => {
+  const cases = [
+    ['Начальнику цеха АО «Уральский машиностроительный завод» Соколовой Е. П.', ['Соколовой Е. П.:high']],
+    ['Начальнику цеха завод Соколовой Е. П.', []],
+    ['Договор подписан 3 июня 2024 г. Петров Иван Сергеевич обязуется', ['Петров Иван Сергеевич:high']],
+    ['г. Тверь, 12 февраля 2025 г. Петров Иван, директор', ['Петров Иван:high']],
+    ['в 2024 г. Петров', []],
+    ['г. Петров Иван', []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+});
+
+test('the words of a name agree in case and are written as a name', () => {
+  const cases = [
+    ['Справка дана Иванову Ивану Ивановичу', ['Иванову Ивану Ивановичу:high']],
+    ['Справка. Дана Иванову Ивану Ивановичу', ['Иванову Ивану Ивановичу:high']],
+    ['Дана Иванова пришла', ['Дана Иванова:high']],
+    ['Передать Писарю Павлу Ивановичу', ['Писарю Павлу Ивановичу:high']],
+    ['Иван Петрову', []],
+    ['Петровой Иван', []],
+    ['Анной Сергеевна', []],
+    ['Подписал иванов иван, а Петров Иван пришёл', ['Петров Иван:high']],
+    ['договор с петровой анной сергеевной', ['петровой анной сергеевной:high']],
+    ['Сенатор Иван Петров', ['Иван Петров:high']],
+    ['Сенатор Иван Иванович Петров', ['Иван Иванович Петров:high']],
+    ['Сенатор Иван пришёл', ['Сенатор Иван:high']],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+});
+
 test('block lists follow the loaded dictionaries', () => {
   loadDictionaries({ ...FIXTURE, negativeWords: { ...FIXTURE.negativeWords, organizations: ['фирма'] } });
   try {

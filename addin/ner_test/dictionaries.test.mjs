@@ -50,9 +50,9 @@ test('building the set: counts, order of claims and exceptions', () => {
   fresh();
   loadDictionaries(FIXTURE);
   assert.equal(isDictionaryLoaded(), true);
-  // 16 rows, then Бисмарк (Иванов repeats), then the indeclinable Шевченко and Дюма.
-  assert.equal(getSurnameCount(), 19);
-  assert.equal(getFirstNameCount(), 14, 'Джон added, the repeated Иван not');
+  // 18 rows, then Бисмарк (Иванов repeats), then the indeclinable Шевченко and Дюма.
+  assert.equal(getSurnameCount(), 21);
+  assert.equal(getFirstNameCount(), 15, 'Джон added, the repeated Иван not');
   assert.equal(getPatronymicCount(), 5);
   assert.deepEqual(surnameByLemma('иванов'), { lemma: 'Иванов', count: 900, indeclinable: false, femaleForm: null });
   assert.deepEqual(surnameByLemma('Дюма'), { lemma: 'Дюма', count: 0, indeclinable: true, femaleForm: null });
@@ -70,6 +70,7 @@ test('surname lookups through the reverse endings', () => {
     ['иванов', 'Иванов'], ['ивановой', 'Иванов'], ['иванову', 'Иванов'], ['ивановым', 'Иванов'],
     ['петрова', 'Петров'], ['достоевскому', 'Достоевский'], ['достоевская', 'Достоевский'],
     ['толстым', 'Толстой'], ['толстую', 'Толстой'], ['достоевскую', 'Достоевский'], ['гоголем', 'Гоголь'], ['мазепой', 'Мазепа'],
+    ['гоголю', 'Гоголь'], ['писарю', 'Писарь'],
     ['белых', 'Белых'], ['шевченко', 'Шевченко'], ['бисмарка', 'Бисмарк'],
     ['петров-водкин', 'Петров-Водкин'], ['петровой-водкиной', 'Петров-Водкин'], ['фон-бисмарк', 'фон-Бисмарк'],
     ['ивановых', null], ['ив', null], ['ли', null], ['петров-ли', null], ['фон-де', null],

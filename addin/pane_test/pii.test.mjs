@@ -5,6 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
+import { detectPersons, loadDictionaries } from '../web/ner/index.js';
+import { readBundle } from '../web/ner/node.js';
 
 const SOURCE = readFileSync(new URL('../web/pii.js', import.meta.url), 'utf8');
 
@@ -54,12 +56,32 @@ test('identifiers are found only with valid check digits and their context words
     ['карта 4111 1111 1111 111', []],
     ['карта 4111 1111 1111 1111 оплачена', [['card', '4111 1111 1111 1111', 'high']]],
     ['тел. 8 (912) 345-67-89', [['phone', '8 (912) 345-67-89', 'high']]],
+    ['тел.89123456789, +7 912 345 67 89', [['phone', '89123456789', 'high'], ['phone', '+7 912 345 67 89', 'high']]],
+    // A phone never starts or ends inside a longer run of digits.
+    ['Номер карты 4089282710795885', []],
+    ['номер 189123456789', []],
+    ['номер 891234567890', []],
     ['почта Ivan.Petrov@Mail.RU', [['email', 'Ivan.Petrov@Mail.RU', 'medium']]],
     ['дата рождения 01.02.1990', [['birthdate', '01.02.1990', 'high']]],
     ['выдано 1990-02-01', []],
   ];
   for (const [text, expected] of cases) {
     assert.deepEqual(brief(pii.detect(text)), expected, text);
+  }
+});
+
+test('no phone inside a run of 13 or 16 digits', () => {
+  let seed = 17;
+  const digit = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return String(Math.floor((seed / 2147483648) * 10));
+  };
+  for (const length of [13, 16]) {
+    for (let i = 0; i < 1000; i++) {
+      const run = Array.from({ length }, digit).join('');
+      const phones = pii.detect(`номер ${run} выдан`).filter((f) => f.type === 'phone');
+      assert.deepEqual(phones, [], run);
+    }
   }
 });
 
@@ -101,12 +123,23 @@ test('addresses follow their keyword over lines that continue them', () => {
     // A line that neither continues the previous one nor starts with a unit ends it.
     ['Адрес: г. Тверь\nпросто текст дальше', 'г. Тверь', 'medium'],
     ['Фактический адрес:\r\n123456, Тверь,\r\nпр-т Мира, 5', '123456, Тверь,\r\nпр-т Мира, 5', 'high'],
+    // An address ends with its sentence: at a point that closes no
+    // abbreviation or initial and is followed by a capitalised word.
+    ['Квартира по адресу: г. Казань, ул. Баумана, д. 5, кв. 2. Квартира принадлежит Ким А. С.',
+      'г. Казань, ул. Баумана, д. 5, кв. 2', 'medium'],
+    ['Адрес: г. Москва, ул. М. Горького, д. 5. Далее текст', 'г. Москва, ул. М. Горького, д. 5', 'medium'],
+    ['Адрес: г. Москва, пр. Мира, д. 5.\nул. Ленина', 'г. Москва, пр. Мира, д. 5.\nул. Ленина', 'high'],
+    ['Юридический адрес: 115054, г. Москва, ул. Валовая, д. 26, офис 5.\nГенеральный директор М. А. Лебедев',
+      '115054, г. Москва, ул. Валовая, д. 26, офис 5.', 'high'],
+    // "в адрес" is an address only when a unit or a postal code follows.
+    ['Направить в адрес: 123456, г. Тверь', '123456, г. Тверь', 'medium'],
   ];
   for (const [text, value, confidence] of cases) {
     const found = pii.detect(text).filter((f) => f.type === 'address');
     assert.deepEqual(found.map((f) => [f.text, f.confidence]), [[value, confidence]], text);
   }
-  for (const text of ['Адрес электронной почты: ivan@mail.ru', 'Адрес:', 'Адрес: да']) {
+  for (const text of ['Адрес электронной почты: ivan@mail.ru', 'Адрес:', 'Адрес: да',
+    'Претензию направить в адрес Федорова Сергея до 1 марта']) {
     assert.deepEqual(pii.detect(text).filter((f) => f.type === 'address'), [], text);
   }
 });
@@ -152,6 +185,36 @@ test('names come from a ready recogniser, first over the text with company forms
   assert.deepEqual(brief(notReady.detect('Директор Иванов Иван')), [['fio', 'Иванов Иван', 'low']]);
   const failing = loadDetector({ BlankoFioNer: { isReady: () => true, detect: () => { throw new Error('boom'); } } });
   assert.deepEqual(failing.detect('Директор Иванов Иван'), []);
+});
+
+test('with the shipped dictionaries: whole names after quotations, dates, addresses and other words', () => {
+  loadDictionaries(readBundle());
+  const withNer = loadDetector({
+    BlankoFioNer: { isReady: () => true, detect: (text) => detectPersons(text, { mode: 'safe', maxMatches: 200 }) },
+  });
+  const cases = [
+    ['После „Ромашка“ договор подписал Петров Олег Игоревич.', [['fio', 'Петров Олег Игоревич', 'high']]],
+    ['Начальнику цеха АО «Уральский машиностроительный завод» Соколовой Е. П.', [['fio', 'Соколовой Е. П.', 'high']]],
+    ['Договор подписан 3 июня 2024 г. Петров Олег Игоревич обязуется оплатить услуги.',
+      [['fio', 'Петров Олег Игоревич', 'high']]],
+    ['г. Тверь, 12 февраля 2025 г.\nБелова Ольга Сергеевна, именуемая «Заказчик»', [['fio', 'Белова Ольга Сергеевна', 'high']]],
+    ['Справка дана Ахмедову Руслану Тимуровичу', [['fio', 'Ахмедову Руслану Тимуровичу', 'high']]],
+    ['Дана Ахмедову Руслану Тимуровичу в том, что он работает', [['fio', 'Ахмедову Руслану Тимуровичу', 'high']]],
+    ['Претензию направить в адрес Федорова Сергея до 1 марта', [['fio', 'Федорова Сергея', 'high']]],
+    ['Квартира по адресу: г. Казань, ул. Баумана, д. 5, кв. 2. Квартира принадлежит Ким А. С. на праве собственности.',
+      [['address', 'г. Казань, ул. Баумана, д. 5, кв. 2', 'medium'], ['fio', 'Ким А. С.', 'high']]],
+    ['Передать Писарю Денису Олеговичу', [['fio', 'Писарю Денису Олеговичу', 'high']]],
+    ['Проживающий по адресу: г. Москва, ул. Остоженка, д. 7, кв. 12, уполномочиваю Кузьмину Веру Павловну',
+      [['address', 'г. Москва, ул. Остоженка, д. 7, кв. 12', 'medium'], ['fio', 'Кузьмину Веру Павловну', 'high']]],
+    ['Адрес: г. Тула, ул. имени Льва Толстого, д. 5', [['address', 'г. Тула, ул. имени Льва Толстого, д. 5', 'medium']]],
+    ['Принять Арутюнян Карину Ашотовну и Каримова Рустама Илхомовича; Мирзаева Гульнара Шухратовна',
+      [['fio', 'Арутюнян Карину Ашотовну', 'high'], ['fio', 'Каримова Рустама Илхомовича', 'high'],
+        ['fio', 'Мирзаева Гульнара Шухратовна', 'high']]],
+    ['Губернатор Александр Дмитриевич Беглов и канцлер Олаф Шольц', [['fio', 'Александр Дмитриевич Беглов', 'high'],
+      ['fio', 'Олаф Шольц', 'high']]],
+    ['Директор Гусь. ФИО: Мир.', []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(withNer.detect(text)), expected, text);
 });
 
 test('masks, suggested keys and labels', () => {

@@ -1,9 +1,10 @@
 // Personal-data detector of the task pane.
 //
 // Publishes one page-wide object, BlankoPII, whose detect(text) finds
-// personal data in a piece of document text: tax and insurance numbers with
-// their check digits, passports, registration numbers, bank details, cards,
-// phones, e-mail addresses, birth dates, postal addresses and people's names.
+// personal data in a piece of document text: tax, insurance and registration
+// numbers and cards with their check digits, passports, bank accounts, BIKs
+// and KPPs (these four by their context words only), phones, e-mail
+// addresses, birth dates, postal addresses and people's names.
 // Everything runs locally; nothing is sent anywhere. Positions are UTF-16
 // code units of the searched text, end exclusive.
 //
@@ -184,7 +185,9 @@
       normal: digitsOf,
     },
     {
-      type: 'phone', re: /(?:\+7|8)[\s\-()]*\d{3}[\s\-()]*\d{3}[\s\-]*\d{2}[\s\-]*\d{2}\b/g,
+      // A phone neither starts nor ends inside a longer run of digits (a card
+      // or account number holds many 8s).
+      type: 'phone', re: /(?<!\d)(?:\+7|8)[\s\-()]*\d{3}[\s\-()]*\d{3}[\s\-]*\d{2}[\s\-]*\d{2}\b/g,
       check: () => true, confidence: () => 'high', normal: (m) => '+7' + digitsOf(m).slice(-10),
     },
     {
@@ -224,7 +227,49 @@
   const LINE_END = /[\r\n\v\f\t\u2028\u2029\u0085]/;
   const NOT_AN_ADDRESS = /^(?:электронн|email|e-mail|почтов|сайта|веб)/i;
 
-  // The address value of one line: its offset in the line and its text.
+  // Abbreviations whose point does not end a sentence inside an address.
+  const ADDRESS_ABBREVIATIONS = new Set(['г', 'ул', 'пер', 'наб', 'бул', 'пл', 'туп', 'мкр', 'пос',
+    'д', 'корп', 'стр', 'кв', 'оф', 'пом', 'лит', 'каб', 'обл', 'респ', 'дер', 'пр', 'им', 'пгт', 'ст']);
+  const POINT_BEFORE_CAPITAL = /([А-Яа-яЁёA-Za-z0-9-]*)\.(?=\s+[А-ЯЁA-Z])/g;
+
+  // Whether a point after `word` ends a sentence: it closes no abbreviation
+  // (nor an initial, "ул. М. Горького").
+  function pointEndsSentence(word) {
+    if (word.length === 1 && !/\d/.test(word)) return false;
+    return !ADDRESS_ABBREVIATIONS.has(word.toLowerCase());
+  }
+
+  // Where the sentence of an address ends inside a line: at such a point
+  // followed by a capitalised word; -1 when it does not end there.
+  function sentenceEnd(line) {
+    const re = new RegExp(POINT_BEFORE_CAPITAL.source, 'g');
+    let m;
+    while ((m = re.exec(line)) !== null) {
+      if (pointEndsSentence(m[1])) return m.index + m[1].length;
+    }
+    return -1;
+  }
+
+  function endsWithSentence(value) {
+    const m = /([А-Яа-яЁёA-Za-z0-9-]*)\.$/.exec(value);
+    return m !== null && pointEndsSentence(m[1]);
+  }
+
+  // The address before a person's name that follows it in the same sentence
+  // ("…, кв. 12, уполномочиваю Кузьмину Веру Павловну"): up to the last comma
+  // when what lies after that comma names no unit and holds no number.
+  function beforePerson(value) {
+    let v = value.replace(/[\s,;:–—-]+$/, '');
+    const comma = v.lastIndexOf(',');
+    if (comma >= 0) {
+      const tail = v.slice(comma + 1);
+      if (!/\d/.test(tail) && !ADDRESS_UNIT.test(tail)) v = v.slice(0, comma);
+    }
+    return v.replace(/[\s,;]+$/, '');
+  }
+
+  // The address value of one line: its offset in the line, its text, and
+  // whether its sentence ended within the line.
   function addressValue(line) {
     const lead = line.length - line.trimStart().length;
     let value = line.trim();
@@ -232,8 +277,10 @@
     if (cut) value = value.slice(0, cut.index);
     const stop = value.search(/[;|]/);
     if (stop >= 0) value = value.slice(0, stop);
+    const end = sentenceEnd(value);
+    if (end >= 0) value = value.slice(0, end);
     value = value.replace(/[\s,;]+$/, '');
-    return { offset: lead, value };
+    return { offset: lead, value, ended: end >= 0 };
   }
 
   function looksLikeAddress(value, strong) {
@@ -245,13 +292,20 @@
       (CONTINUATION.test(value) && value.length >= 3);
   }
 
-  function addressAfter(text, keyword, from) {
+  const NAMED_AFTER = /(?:^|[^А-Яа-яЁё])(?:им\.|имени)\s*$/i;
+
+  // "в адрес" also means "to": "направить в адрес Федорова Сергея".
+  const TO_WHOM = /(?:^|[^А-Яа-яЁёA-Za-z])в\s+$/i;
+
+  function addressAfter(text, keyword, at, persons) {
     const lower = keyword.toLowerCase();
     const strong = lower !== 'адрес' && lower !== 'адресу';
-    let pos = from;
+    const toWhom = lower === 'адрес' && TO_WHOM.test(text.slice(Math.max(0, at - 8), at));
+    let pos = at + keyword.length;
     while (pos < text.length && /[\s:：,–—-]/.test(text[pos])) pos++;
     if (pos >= text.length) return null;
     if (NOT_AN_ADDRESS.test(text.slice(pos, pos + 16))) return null;
+    if (toWhom && persons.some((p) => p.start === pos)) return null;
 
     let first = -1;
     let last = -1;
@@ -261,20 +315,32 @@
       const rest = text.slice(pos);
       const brk = rest.search(LINE_END);
       const lineEnd = brk < 0 ? text.length : pos + brk;
-      const { offset, value } = addressValue(text.slice(pos, lineEnd));
+      let { offset, value, ended } = addressValue(text.slice(pos, lineEnd));
+      const valueStart = pos + offset;
+      // A person named within the line ends the address before the name,
+      // unless the name is that of a street ("ул. имени Льва Толстого").
+      const person = persons.find((p) => p.start >= valueStart && p.start < valueStart + value.length
+        && !NAMED_AFTER.test(text.slice(Math.max(0, p.start - 8), p.start)));
+      if (person) {
+        value = beforePerson(text.slice(valueStart, person.start));
+        ended = true;
+      }
       if (!value) break;
       if (lines > 0) {
         if (NEXT_FIELD.test(value) || POSTAL_CODE.test(value.slice(0, 12))) break;
         if (!OPEN_END.test(previous) && !CONTINUATION.test(value)) break;
+        // A sentence that ended with the previous line ends the address.
+        if (endsWithSentence(previous) && /^[А-ЯЁA-Z]/.test(value)) break;
       }
       if (!looksLikeAddress(value, strong)) break;
-      const valueStart = pos + offset;
+      // After "в адрес" only a place that names its unit or postal code is an address.
+      if (toWhom && lines === 0 && !ADDRESS_UNIT.test(value) && !POSTAL_CODE.test(value)) break;
       if (first < 0) first = valueStart;
       last = valueStart + value.length;
       lines++;
       previous = value;
 
-      if (lineEnd >= text.length) break;
+      if (ended || lineEnd >= text.length) break;
       const terminator = text[lineEnd];
       if (terminator === '\t') break;
       let next = lineEnd + 1;
@@ -289,11 +355,13 @@
     return finding(text, 'address', first, last, normalized, strong || lines > 1 ? 'high' : 'medium');
   }
 
-  function detectAddresses(text, out) {
+  // `persons` are the recogniser's name findings in the same text (none
+  // without it: the simple name rules would take a street's name for one).
+  function detectAddresses(text, persons, out) {
     const re = new RegExp(ADDRESS_KEYWORD.source, ADDRESS_KEYWORD.flags);
     let m;
     while ((m = re.exec(text)) !== null) {
-      const found = addressAfter(text, m[0], m.index + m[0].length);
+      const found = addressAfter(text, m[0], m.index, persons);
       if (found) out.push(found);
     }
   }
@@ -372,10 +440,12 @@
     const text = input == null ? '' : String(input);
     const all = [];
     for (const det of NUMBER_DETECTORS) detectNumbers(text, det, all);
-    detectAddresses(text, all);
+    const names = [];
     const ner = recogniser();
-    if (ner) detectNamesWithRecogniser(ner, text, all);
-    else detectNamesByRules(text, all);
+    if (ner) detectNamesWithRecogniser(ner, text, names);
+    else detectNamesByRules(text, names);
+    detectAddresses(text, ner ? names : [], all);
+    all.push(...names);
 
     const ranked = all.map((f, i) => ({ f, i }));
     ranked.sort((a, b) =>

@@ -18,8 +18,17 @@ export const OUT_DIR = join(ROOT, 'addin', 'web', 'ner');
 // The day the name lists were taken into the project.
 const LISTS_DATE = '2026-12-17';
 
-// Selection thresholds: rows seen fewer times than this are left out.
-export const THRESHOLDS = { surnames: 2, firstNames: 5, patronymics: 100 };
+// Selection thresholds: rows seen fewer times than this are left out. The
+// surname threshold applies to the counted list only; the uncounted list
+// follows it whole, less the common-word filter.
+export const THRESHOLDS = { surnames: 2, firstNames: 2, patronymics: 2 };
+
+// First names seen fewer times than this need three letters at least: the
+// rarest rows of one or two letters are mostly syllables and words (На, Да).
+const SHORT_NAMES_MIN_COUNT = 5;
+
+// The count given to a surname of the uncounted list: below every counted row.
+const UNCOUNTED = 1;
 
 // A first name's gender is taken when this share of its gendered counts
 // agrees; otherwise it is recorded as either.
@@ -33,6 +42,14 @@ const PATRONYMIC_SHAPE = /(ович|евич|ёвич|ич|овна|евна|ё�
 function fold(word) {
   return word.toLowerCase().replaceAll('ё', 'е');
 }
+
+// Words of the block lists that name organisations, places and papers (ООО,
+// Республика, Договор): the sources hold some of them as names, and a name
+// entry would let them start a name of their own.
+const BLOCKED = [
+  ...lists.NEGATIVE_WORDS.organizations, ...lists.NEGATIVE_WORDS.toponymMarkers,
+  ...lists.NEGATIVE_WORDS.stopwords, ...lists.NEGATIVE_WORDS.months,
+];
 
 // Reads a TSV file with a header line into objects keyed by the header.
 export function readTsv(path) {
@@ -53,18 +70,24 @@ function byCount(a, b) {
   return a.lemma < b.lemma ? -1 : a.lemma > b.lemma ? 1 : 0;
 }
 
-export function buildSurnames(rows) {
-  const seen = new Set(lists.NOT_SURNAMES.map(fold));
+// The counted surnames by count, then the uncounted ones (`extra`, a list
+// of rows with a surname only) as the least frequent, both less the words
+// that are common nouns or adjectives rather than surnames.
+export function buildSurnames(rows, extra = []) {
+  const seen = new Set([...lists.NOT_SURNAMES, ...lists.COMMON_WORDS, ...BLOCKED].map(fold));
   const out = [];
-  for (const row of rows) {
-    const lemma = row.surname.trim();
-    const count = Number(row.count);
-    if (!NAME_SHAPE.test(lemma) || !(count >= THRESHOLDS.surnames)) continue;
+  const take = (lemma, count) => {
+    if (!NAME_SHAPE.test(lemma)) return;
     const key = fold(lemma);
-    if (seen.has(key)) continue;
+    if (seen.has(key)) return;
     seen.add(key);
     out.push({ lemma, count });
+  };
+  for (const row of rows) {
+    const count = Number(row.count);
+    if (count >= THRESHOLDS.surnames) take(row.surname.trim(), count);
   }
+  for (const row of extra) take(row.surname.trim(), UNCOUNTED);
   return out.sort(byCount).map((r) => [r.lemma, r.count, 0]);
 }
 
@@ -96,10 +119,11 @@ function genderOf(entry) {
 }
 
 export function buildFirstNames(rows) {
-  const stop = new Set(lists.NOT_FIRST_NAMES);
+  const stop = new Set([...lists.NOT_FIRST_NAMES, ...lists.COMMON_WORDS, ...BLOCKED].map(fold));
   return mergeByName(rows, 'name')
     .filter((e) => e.count >= THRESHOLDS.firstNames && NAME_SHAPE.test(e.lemma)
-      && !PATRONYMIC_SHAPE.test(e.lemma) && !stop.has(e.lemma))
+      && (e.count >= SHORT_NAMES_MIN_COUNT || e.lemma.length >= 3)
+      && !PATRONYMIC_SHAPE.test(e.lemma) && !stop.has(fold(e.lemma)))
     .sort(byCount)
     .map((e) => [e.lemma, e.count, genderOf(e)]);
 }
@@ -113,10 +137,33 @@ function patronymicGenderCode(entry) {
   return genderOf(entry);
 }
 
+// The other gender's patronymic of a regular one (Шухратович, Шухратовна).
+const PATRONYMIC_PAIRS = [['ович', 'овна'], ['евич', 'евна'], ['ёвич', 'ёвна']];
+
+function counterpart(lemma) {
+  for (const [male, female] of PATRONYMIC_PAIRS) {
+    if (lemma.endsWith(male)) return lemma.slice(0, -male.length) + female;
+    if (lemma.endsWith(female)) return lemma.slice(0, -female.length) + male;
+  }
+  return null;
+}
+
+// The counted patronymics, then the other gender's form of each regular
+// one that the list lacks (a rare name's daughters and sons are not
+// equally likely to have been counted), as the least frequent.
 export function buildPatronymics(rows) {
-  return mergeByName(rows, 'patronymic')
+  const kept = mergeByName(rows, 'patronymic')
     .filter((e) => e.count >= THRESHOLDS.patronymics && NAME_SHAPE.test(e.lemma)
-      && PATRONYMIC_SHAPE.test(e.lemma))
+      && PATRONYMIC_SHAPE.test(e.lemma));
+  const known = new Set(kept.map((e) => fold(e.lemma)));
+  const derived = [];
+  for (const e of kept) {
+    const other = counterpart(e.lemma);
+    if (!other || known.has(fold(other))) continue;
+    known.add(fold(other));
+    derived.push({ lemma: other, count: 1, m: 0, f: 0 });
+  }
+  return [...kept, ...derived]
     .sort(byCount)
     .map((e) => [e.lemma, e.count, patronymicGenderCode(e)]);
 }
@@ -133,7 +180,8 @@ function jsonFile(value) {
 
 // Builds every output file; answers a map from the path under OUT_DIR to its text.
 export function buildAll(namesDir = NAMES_DIR) {
-  const surnames = buildSurnames(readTsv(join(namesDir, 'surnames.tsv')));
+  const surnames = buildSurnames(readTsv(join(namesDir, 'surnames.tsv')),
+    readTsv(join(namesDir, 'surnames_extra.tsv')));
   const firstNames = buildFirstNames(readTsv(join(namesDir, 'first_names.tsv')));
   const patronymics = buildPatronymics(readTsv(join(namesDir, 'patronymics.tsv')));
   const files = new Map();
@@ -165,6 +213,8 @@ export function buildAll(namesDir = NAMES_DIR) {
     sources: [
       { file: 'surnames.json', from: 'tools/names/surnames.tsv',
         origin: 'ulzr/realistic-russian-names, commit 4deebea', licence: 'Unlicense' },
+      { file: 'surnames.json', from: 'tools/names/surnames_extra.tsv', rows: 'after the counted rows, count 1',
+        origin: 'npm package russian_name 2.0.1 (elfexor/russian_name)', licence: 'ISC' },
       { file: 'first_names.json', from: 'tools/names/first_names.tsv',
         origin: 'datacoon/russiannames, commit ac26a24', licence: 'BSD 3-Clause' },
       { file: 'patronymics.json', from: 'tools/names/patronymics.tsv',
@@ -174,7 +224,9 @@ export function buildAll(namesDir = NAMES_DIR) {
     ],
     thresholds: {
       surnamesMinCount: THRESHOLDS.surnames,
+      uncountedSurnamesCount: UNCOUNTED,
       firstNamesMinCount: THRESHOLDS.firstNames,
+      firstNamesOfOneOrTwoLettersMinCount: SHORT_NAMES_MIN_COUNT,
       patronymicsMinCount: THRESHOLDS.patronymics,
       firstNameGenderShare: GENDER_SHARE,
     },
@@ -186,7 +238,8 @@ export function buildAll(namesDir = NAMES_DIR) {
     bytes: sizes,
   }));
   files.set('NOTICE.md', '# Notice\n\nThe dictionaries in data/ are derived from the name lists described '
-    + 'below; this notice travels with them.\n\n' + readFileSync(join(namesDir, 'SOURCES.md'), 'utf8'));
+    + 'below; this notice travels with them.\n\n' + readFileSync(join(namesDir, 'SOURCES.md'), 'utf8')
+    + '\n' + readFileSync(join(namesDir, 'SOURCES-extra.md'), 'utf8'));
   return files;
 }
 

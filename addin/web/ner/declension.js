@@ -313,7 +313,9 @@ function simpleFirstNameParadigm(name, gender) {
 function firstNameParadigm(name, gender) {
   const word = String(name ?? '');
   const g = gender === 'female' ? 'female' : 'male';
-  const key = g + ':' + fold(word);
+  // Keyed by the name as written: the forms carry its spelling, so Пётр and
+  // Петр must not share an entry.
+  const key = g + ':' + word;
   const cached = firstNameParadigms.get(key);
   if (cached !== undefined) return cached;
   return firstNameParadigms.set(key, word.includes('-')

@@ -10,10 +10,15 @@
 
 import { buildCanonicalKey, initialLetter, isInitial, normalizeForSearch } from './normalize.js';
 import { nextMeaningful, prevMeaningful, tokenize } from './tokenizer.js';
-import { inferSurnameGender, isParticle } from './declension.js';
 import {
-  getNegativeWords, lookupFirstName, lookupFirstNameOfGender, lookupPatronymic, lookupSurname,
+  declineFirstName, declinePatronymic, femaleSurnameForm, femaleSurnameParadigm, inferSurnameGender,
+  isParticle, maleSurnameParadigm,
+} from './declension.js';
+import {
+  firstNameClaims, getNegativeWords, lookupFirstName, lookupFirstNameOfGender, lookupPatronymic,
+  lookupSurname,
 } from './dictionaries.js';
+import { CASES } from './types.js';
 
 export const CONFIDENCE_RANK = Object.freeze({ low: 0, medium: 1, high: 2 });
 
@@ -62,21 +67,54 @@ export function resetDetectCaches() {
   blockSets = null;
 }
 
-const OPENING_QUOTES = '«“„';
-const CLOSING_QUOTES = '»”';
+// Characters that end a paragraph or a table cell; no quotation runs past them.
+const PARAGRAPH_END = /[\r\n\v\f\u2028\u2029\u0085\u0007]/;
 
-// For each token, whether it stands inside quotes.
+// Closes the innermost open quotation that began with `mark`, with every
+// quotation opened inside it; a closing mark with no such opening is ignored.
+function closeQuotation(open, mark) {
+  const at = open.lastIndexOf(mark);
+  if (at >= 0) open.length = at;
+}
+
+// For each token, whether it stands inside quotes. Quotes pair by kind: «
+// and „ open; » closes «; “ closes „ and otherwise opens (English style,
+// closed by ”); straight quotes alternate. A quotation that is still open
+// ends with its paragraph.
 export function quoteFlags(tokens) {
   const flags = new Array(tokens.length);
-  let open = 0;
-  let straight = 0;
+  const open = [];
   for (let i = 0; i < tokens.length; i++) {
-    flags[i] = open > 0 || straight % 2 === 1;
+    flags[i] = open.length > 0;
     const t = tokens[i];
+    if (PARAGRAPH_END.test(t.text)) {
+      open.length = 0;
+      continue;
+    }
     if (t.kind !== 'punct') continue;
-    if (OPENING_QUOTES.includes(t.text)) open++;
-    else if (CLOSING_QUOTES.includes(t.text)) open = Math.max(0, open - 1);
-    else if (t.text === '"') straight++;
+    const top = open[open.length - 1];
+    switch (t.text) {
+      case '«':
+      case '„':
+        open.push(t.text);
+        break;
+      case '»':
+        closeQuotation(open, '«');
+        break;
+      case '“':
+        if (top === '„') open.pop();
+        else open.push('“');
+        break;
+      case '”':
+        if (top === '“' || top === '„') open.pop();
+        break;
+      case '"':
+        if (open.includes('"')) closeQuotation(open, '"');
+        else open.push('"');
+        break;
+      default:
+        break;
+    }
   }
   return flags;
 }
@@ -87,25 +125,37 @@ export function isNameInitial(token) {
   return letter !== letter.toLowerCase() && letter === letter.toUpperCase();
 }
 
-function previousToken(tokens, index) {
+// "г." right after a year ("3 июня 2024 г.") is "года", not a town.
+function isYearMark(tokens, index) {
+  if (tokens[index].norm !== 'г.') return false;
+  const before = prevMeaningful(tokens, index - 1);
+  return before >= 0 && tokens[before].kind === 'other' && /^\d{4}$/.test(tokens[before].text);
+}
+
+// The nearest word or initial before token `index` that bears on it, or
+// null: a word inside a quotation that has closed before the token
+// («… завод» Соколовой) and the "г." of a date mark nothing after them.
+function previousToken(tokens, index, inQuotes) {
   for (let i = index - 1; i >= 0; i--) {
     const t = tokens[i];
-    if (t.kind === 'word' || t.kind === 'initial') return t;
+    if (t.kind !== 'word' && t.kind !== 'initial') continue;
+    if (inQuotes && inQuotes[i] && !inQuotes[index]) return null;
+    return isYearMark(tokens, i) ? null : t;
   }
   return null;
 }
 
 // The nearest word or initial before token `index`, in normal form without a final ".".
-export function previousWord(tokens, index) {
-  const t = previousToken(tokens, index);
+export function previousWord(tokens, index, inQuotes = null) {
+  const t = previousToken(tokens, index, inQuotes);
   return t ? t.norm.replace(/\.$/, '') : null;
 }
 
 // Whether the word before token `index` names an organisation or a place.
 // A one-letter marker counts only as an abbreviation with its point ("с.
 // Петровка"): written bare, "с" is the preposition of "с Петровой".
-export function afterOrganizationOrPlace(tokens, index, blocks) {
-  const t = previousToken(tokens, index);
+export function afterOrganizationOrPlace(tokens, index, blocks, inQuotes = null) {
+  const t = previousToken(tokens, index, inQuotes);
   if (!t || (t.kind === 'word' && t.norm.length === 1)) return false;
   const word = t.norm.replace(/\.$/, '');
   return blocks.organizations.has(word) || blocks.toponymMarkers.has(word);
@@ -138,6 +188,84 @@ function lookups(tokens) {
 
 function isWord(tokens, i) {
   return i >= 0 && tokens[i].kind === 'word';
+}
+
+function isCapitalised(token) {
+  const first = token.text.charAt(0);
+  return first !== first.toLowerCase();
+}
+
+// A name is written capitalised; only a text typed without any capitals
+// has its names in lower case. So "дана Ахмедову" and "на один" are no
+// names. Particles ("фон", "де") are lower case inside a name and do not count.
+function writtenAsName(tokens, from, to, textHasCapitals) {
+  let upper = false;
+  let lowerCase = false;
+  for (let i = from; i <= to; i++) {
+    const t = tokens[i];
+    if (t.kind !== 'word' && t.kind !== 'initial') continue;
+    if (t.kind === 'word' && isParticle(t.norm)) continue;
+    if (isCapitalised(t)) upper = true;
+    else lowerCase = true;
+  }
+  return textHasCapitals ? !lowerCase : !upper;
+}
+
+function hasCapitals(text) {
+  return text !== text.toLowerCase();
+}
+
+const ALL_CASES = (1 << CASES.length) - 1;
+
+// The cases (bit k for CASES[k]) in which the paradigm gives the form; a
+// missing paradigm means the word does not decline and fits every case.
+function casesOf(norm, lemma, forms) {
+  if (!forms) return normalizeForSearch(lemma) === norm ? ALL_CASES : 0;
+  let mask = 0;
+  forms.forEach((form, k) => {
+    if (normalizeForSearch(form) === norm) mask |= 1 << k;
+  });
+  return mask;
+}
+
+function genders(gender) {
+  return gender === 'male' || gender === 'female' ? [gender] : ['male', 'female'];
+}
+
+function surnameCases(surname) {
+  const female = surname.femaleForm || femaleSurnameForm(surname.lemma);
+  const male = casesOf(surname.form, surname.lemma, maleSurnameParadigm(surname.lemma));
+  return female ? male | casesOf(surname.form, female, femaleSurnameParadigm(female)) : male;
+}
+
+function nameCases(norm, entries, decline) {
+  let mask = 0;
+  for (const e of entries) {
+    for (const g of genders(e.gender)) {
+      mask |= casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase)));
+    }
+  }
+  return mask;
+}
+
+// Whether the words of a match can stand in one case together: "Ахмедову
+// Руслану Тимуровичу" can, "Иван Петрову" cannot. A word whose forms the
+// rules cannot tell is taken to fit any case. Genders are not compared: the
+// lists' genders are not reliable enough, and a patronymic of the other
+// gender only lowers the confidence (describe).
+function casesAgree(m, tokens, look) {
+  const surname = m.surnameAt !== undefined ? surnameCases(look.surname(m.surnameAt)) : 0;
+  let first = 0;
+  if (m.firstAt !== undefined) {
+    const norm = tokens[m.firstAt].norm;
+    const claims = firstNameClaims(norm);
+    first = nameCases(norm, claims.length ? claims : [look.first(m.firstAt)], declineFirstName);
+  }
+  const patronymic = m.patronymicAt !== undefined
+    ? nameCases(tokens[m.patronymicAt].norm, [look.patronymic(m.patronymicAt)], declinePatronymic) : 0;
+  let cases = ALL_CASES;
+  for (const mask of [surname, first, patronymic]) if (mask) cases &= mask;
+  return cases !== 0;
 }
 
 function match(kind, from, to, parts) {
@@ -177,10 +305,18 @@ function matchAt(tokens, i, look) {
     }
     if (nt.kind === 'word' && !look.patronymic(j) && look.first(j)) {
       const k = next(j);
+      // "Губернатор Александр (Дмитриевич) Беглов": a capitalised surname
+      // after the first name (and patronymic) makes the first name start the
+      // name, whatever word stands before it.
+      const surnameAfter = (at) => {
+        const after = next(at);
+        return isWord(tokens, after) && isCapitalised(tokens[after]) && look.surname(after) && !look.first(after);
+      };
       if (isWord(tokens, k) && look.patronymic(k)) {
-        return match('full', i, k, { surnameAt: i, firstAt: j, patronymicAt: k });
+        if (!surnameAfter(k)) return match('full', i, k, { surnameAt: i, firstAt: j, patronymicAt: k });
+      } else if (!surnameAfter(j)) {
+        return match('surname-name', i, j, { surnameAt: i, firstAt: j });
       }
-      return match('surname-name', i, j, { surnameAt: i, firstAt: j });
     }
   }
   if (look.first(i) && isWord(tokens, j)) {
@@ -194,7 +330,14 @@ function matchAt(tokens, i, look) {
       }
       return match('name-patronymic', i, j, { firstAt: i, patronymicAt: j });
     }
-    if (look.surname(j)) return match('name-surname', i, j, { surnameAt: j, firstAt: i });
+    if (look.surname(j)) {
+      // "Дана Ахмедову Руслану": a surname followed by a first name that
+      // agrees with it starts a name of its own, and the word before is no
+      // part of it.
+      const own = isWord(tokens, k) && !look.patronymic(k) && look.first(k)
+        && casesAgree({ surnameAt: j, firstAt: k }, tokens, look);
+      if (!own) return match('name-surname', i, j, { surnameAt: j, firstAt: i });
+    }
   }
   if (look.surname(i)) return alone();
   return null;
@@ -237,8 +380,8 @@ function describe(m, tokens, look) {
 function applyRules(m, tokens, inQuotes, options) {
   const blocks = blockWords();
   if (inQuotes[m.from]) return null;
-  if (afterOrganizationOrPlace(tokens, m.from, blocks)) return null;
-  const prev = previousWord(tokens, m.from);
+  if (afterOrganizationOrPlace(tokens, m.from, blocks, inQuotes)) return null;
+  const prev = previousWord(tokens, m.from, inQuotes);
   if (m.surname) {
     const s = normalizeForSearch(m.surname.lemma);
     if (blocks.organizations.has(s) || blocks.toponymMarkers.has(s)) return null;
@@ -296,12 +439,13 @@ export function detectCandidates(text, options = {}) {
   const tokens = tokenize(source);
   const inQuotes = quoteFlags(tokens);
   const look = lookups(tokens);
+  const capitals = hasCapitals(source);
   const kept = [];
   for (let i = 0; i < tokens.length; i++) {
     const kind = tokens[i].kind;
     if (kind !== 'word' && kind !== 'initial') continue;
     const m = matchAt(tokens, i, look);
-    if (!m) continue;
+    if (!m || !writtenAsName(tokens, m.from, m.to, capitals) || !casesAgree(m, tokens, look)) continue;
     const described = describe(m, tokens, look);
     const confidence = applyRules(described, tokens, inQuotes, options);
     if (confidence === null) continue;

@@ -2,9 +2,9 @@
 // indexes and lookups, and the negative-word lists.
 //
 // One set per page, replaced whole by each loadDictionaries(). Only surname
-// lemmas are held: a word form is confirmed by generating the forms of a
-// candidate lemma, so each surname is stored once; the small first-name and
-// patronymic lists are indexed by every form. Lookups take a word already in
+// and patronymic lemmas are held: a word form is confirmed by generating the
+// forms of a candidate lemma, so each is stored once; the smaller first-name
+// list, whose forms are less regular, is indexed by every form. Lookups take a word already in
 // normal form (lower case, "ё" as "е") and answer a match or null; all answer
 // null before a load. Surname answers are memoised in a bounded cache that is
 // emptied whole when full and by every load. Single script thread.
@@ -26,7 +26,8 @@ const NEGATIVE_LISTS = [
 // Word-form endings and the lemma endings that may stand in their place
 // ('' means the ending is simply removed), tried in this order. The female
 // accusative of an adjective-like surname (Достоевскую, Синюю) leads back to
-// its male lemma as well, and "ой" also leads to a lemma in "а" (Мазепой).
+// its male lemma as well, "ой" also leads to a lemma in "а" (Мазепой), and
+// "ю" to a lemma in "ь" or "й" (Писарю, Гайдаю).
 const REVERSE_ENDINGS = [
   ['ого', ['ый', 'ий', 'ой']],
   ['его', ['ий', 'ый', 'ой']],
@@ -47,7 +48,7 @@ const REVERSE_ENDINGS = [
   ['юю', ['яя', 'я', 'ий']],
   ['ая', ['ий', 'ый', 'ой']],
   ['яя', ['ий', 'ый']],
-  ['ю', ['', 'я']],
+  ['ю', ['', 'я', 'ь', 'й']],
   ['я', ['', 'я', 'ь', 'й']],
   ['у', ['', 'а', 'я']],
   ['е', ['', 'а', 'я', 'ь', 'й']],
@@ -84,32 +85,77 @@ function listOf(value) {
   return Array.isArray(value) ? value : [];
 }
 
-function addSurname(lemma, count, indeclinable, femaleForm) {
-  const text = String(lemma ?? '').trim();
-  const norm = foldCase(text);
-  if (norm === '' || set.surnameIndex.has(norm)) return;
-  const entry = { lemma: text, count, indeclinable, femaleForm: femaleForm || null };
-  set.surnames.push(entry);
-  set.surnameIndex.set(norm, entry);
+// Surname entries are held as rows [lemma, count, flags, female form or
+// null]: the rows of the file itself where they are clean, so that the
+// largest list costs no object of its own per surname. entryOf() makes the
+// entry record when one is asked for.
+// The surname index is keyed by the normal form written with capitals, as
+// the file's lemmas are (Иванов, Петров-Водкин): such a lemma is its own
+// key, so the index of the largest list makes no new string per surname.
+const TITLE_LEMMA = /^[А-Я][а-я]+(?:-[А-Я][а-я]+)*$/;
+
+function surnameKey(lemma) {
+  return TITLE_LEMMA.test(lemma) ? lemma : titleOf(foldCase(lemma));
 }
 
-// Adds an entry and indexes each of its forms, the first entry to claim a
-// form keeping it; `claims`, when given, keeps every entry that has the form.
+// "иванов" → "Иванов", "петров-водкин" → "Петров-Водкин".
+function titleOf(norm) {
+  if (!norm.includes('-')) return norm.charAt(0).toUpperCase() + norm.slice(1);
+  return norm.split('-').map((part) => part.charAt(0).toUpperCase() + part.slice(1)).join('-');
+}
+
+function surnameRow(norm) {
+  return set.surnameIndex.get(titleOf(norm));
+}
+
+function addSurname(row, lemma, count, flags, femaleForm) {
+  const text = typeof lemma === 'string' ? lemma : String(lemma ?? '');
+  const clean = text.trim();
+  if (clean === '') return;
+  const key = surnameKey(clean);
+  if (set.surnameIndex.has(key)) return;
+  const own = row && clean === text && row[1] === count && row[2] === flags
+    && (row[3] ?? null) === femaleForm ? row : [clean, count, flags, femaleForm];
+  set.surnames.push(own);
+  set.surnameIndex.set(key, own);
+}
+
+function entryOf(row) {
+  return {
+    lemma: row[0],
+    count: row[1],
+    indeclinable: (row[2] & FLAG_INDECLINABLE) !== 0,
+    femaleForm: row[3] || null,
+  };
+}
+
+// Adds an entry and indexes each of its forms (in normal form), the first
+// entry to claim a form keeping it; `claims`, when given, keeps every entry
+// that has the form (one entry alone, or a list of them).
 function addIndexed(entries, index, entry, forms, claims = null) {
   entries.push(entry);
-  for (const form of forms) {
-    const norm = foldCase(form);
+  for (const norm of forms) {
     if (!index.has(norm)) index.set(norm, entry);
     if (!claims) continue;
-    const list = claims.get(norm);
-    if (!list) claims.set(norm, [entry]);
-    else if (!list.includes(entry)) list.push(entry);
+    const held = claims.get(norm);
+    if (held === undefined) claims.set(norm, entry);
+    else if (Array.isArray(held)) { if (!held.includes(entry)) held.push(entry); } else if (held !== entry) claims.set(norm, [held, entry]);
   }
 }
 
+function claimsOf(norm) {
+  const held = set.firstNameClaims.get(norm);
+  if (held === undefined) return [];
+  return Array.isArray(held) ? held : [held];
+}
+
+// The normal forms of a name for its gender (both genders for "unknown").
+// The forms of the lemma in normal form are the normal forms of its forms,
+// since the endings depend on the letters alone, so no form is folded again.
 function formsByGender(lemma, gender, formsOf) {
-  if (gender === 'unknown') return [...formsOf(lemma, 'male'), ...formsOf(lemma, 'female')];
-  return formsOf(lemma, gender);
+  const norm = foldCase(lemma);
+  if (gender === 'unknown') return [...formsOf(norm, 'male'), ...formsOf(norm, 'female')];
+  return formsOf(norm, gender);
 }
 
 // Builds the set from the five parsed dictionary files:
@@ -127,12 +173,11 @@ export function loadDictionaries(bundle) {
   for (const row of set.surnameRows) {
     if (!Array.isArray(row)) continue;
     const flags = Number(row[2]) || 0;
-    const indeclinable = (flags & FLAG_INDECLINABLE) !== 0;
-    if (indeclinable) notDeclining.push(row[0]);
-    addSurname(row[0], Number(row[1]) || 0, indeclinable, typeof row[3] === 'string' ? row[3] : null);
+    if ((flags & FLAG_INDECLINABLE) !== 0) notDeclining.push(row[0]);
+    addSurname(row, row[0], Number(row[1]) || 0, flags, typeof row[3] === 'string' && row[3] ? row[3] : null);
   }
-  for (const lemma of listOf(foreign.surnames)) addSurname(lemma, 0, false, null);
-  for (const lemma of listOf(exceptions.indeclinable)) addSurname(lemma, 0, true, null);
+  for (const lemma of listOf(foreign.surnames)) addSurname(null, lemma, 0, 0, null);
+  for (const lemma of listOf(exceptions.indeclinable)) addSurname(null, lemma, 0, FLAG_INDECLINABLE, null);
   if (notDeclining.length) setIndeclinableSurnames(notDeclining);
 
   for (const row of listOf(bundle?.firstNames?.items)) {
@@ -153,9 +198,14 @@ export function loadDictionaries(bundle) {
 
   for (const row of listOf(bundle?.patronymics?.items)) {
     if (!Array.isArray(row)) continue;
-    const entry = { lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]) };
-    addIndexed(set.patronymics, set.patronymicIndex, entry,
-      formsByGender(entry.lemma, entry.gender, patronymicForms));
+    const entry = {
+      lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]), order: set.patronymics.length,
+    };
+    set.patronymics.push(entry);
+    const norm = foldCase(entry.lemma);
+    const held = set.patronymicIndex.get(norm);
+    if (held) held.push(entry);
+    else set.patronymicIndex.set(norm, [entry]);
   }
 
   const negative = bundle?.negativeWords ?? {};
@@ -172,14 +222,8 @@ export function isDictionaryLoaded() {
   return set.loaded;
 }
 
-function surnameMatch(entry, form) {
-  return {
-    lemma: entry.lemma,
-    count: entry.count,
-    indeclinable: entry.indeclinable,
-    femaleForm: entry.femaleForm,
-    form,
-  };
+function surnameMatch(row, form) {
+  return { ...entryOf(row), form };
 }
 
 // Candidate lemmas of a word form: the word itself, then the word with each
@@ -209,11 +253,11 @@ function simpleSurnameLookup(norm) {
   if (norm.length < 3) return null;
   const cached = surnameCache.get(norm);
   if (cached !== undefined) return cached;
-  const own = set.surnameIndex.get(norm);
+  const own = surnameRow(norm);
   if (own) return remember(norm, surnameMatch(own, norm));
   for (const candidate of candidateLemmas(norm)) {
-    const entry = set.surnameIndex.get(candidate);
-    if (entry && surnameFormSet(entry.lemma).has(norm)) return remember(norm, surnameMatch(entry, norm));
+    const row = surnameRow(candidate);
+    if (row && surnameFormSet(row[0]).has(norm)) return remember(norm, surnameMatch(row, norm));
   }
   return remember(norm, null);
 }
@@ -240,7 +284,8 @@ function hyphenatedSurnameLookup(norm) {
   }
   if (matched === 0) return remember(norm, null);
   const lemma = lemmas.join('-');
-  const whole = set.surnameIndex.get(normalizeForSearch(lemma));
+  const row = surnameRow(normalizeForSearch(lemma));
+  const whole = row ? entryOf(row) : null;
   return remember(norm, {
     lemma,
     count,
@@ -278,19 +323,51 @@ export function lookupFirstName(norm) {
 // and the lookup above answers only the first claim.
 export function lookupFirstNameOfGender(norm, gender) {
   if (!set.loaded || typeof norm !== 'string') return null;
-  const entry = (set.firstNameClaims.get(norm) ?? []).find((e) => e.gender === gender);
+  const entry = claimsOf(norm).find((e) => e.gender === gender);
   return entry ? nameMatch(entry) : null;
 }
 
+// Every first-name entry that has this form (Александра: Александр and
+// Александра), as matches; empty when none or before a load.
+export function firstNameClaims(norm) {
+  if (!set.loaded || typeof norm !== 'string') return [];
+  return claimsOf(norm).map(nameMatch);
+}
+
+// The lemmas a patronymic form may come from: the form itself, the form
+// without its case ending (Ивановичу, Ильичом), and the feminine stem with
+// "а" back (Ивановны, Ивановной).
+function patronymicCandidates(word) {
+  const candidates = [word];
+  if (word.length > 4) {
+    candidates.push(word.slice(0, -1), word.slice(0, -2), word.slice(0, -1) + 'а', word.slice(0, -2) + 'а');
+  }
+  return candidates;
+}
+
+// The entry whose forms hold the word; of several, the first loaded, as an
+// index of every form with the first claim winning would answer.
 export function lookupPatronymic(norm) {
   if (!set.loaded || typeof norm !== 'string') return null;
-  const entry = set.patronymicIndex.get(norm);
-  return entry ? nameMatch(entry) : null;
+  let best = null;
+  let bestAt = Infinity;
+  for (const candidate of patronymicCandidates(norm)) {
+    for (const entry of set.patronymicIndex.get(candidate) ?? []) {
+      if (entry.order >= bestAt) break;
+      if (formsByGender(entry.lemma, entry.gender, patronymicForms).includes(norm)) {
+        best = entry;
+        bestAt = entry.order;
+        break;
+      }
+    }
+  }
+  return best ? nameMatch(best) : null;
 }
 
 export function surnameByLemma(lemma) {
   if (!set.loaded) return null;
-  return set.surnameIndex.get(normalizeForSearch(String(lemma ?? '').trim())) ?? null;
+  const row = surnameRow(normalizeForSearch(String(lemma ?? '').trim()));
+  return row ? entryOf(row) : null;
 }
 
 export function getNegativeWords() {

@@ -81,8 +81,8 @@ export function findAllPersonMentions(text, entity) {
         if (isWordIn(k, patronymics)) add(i, k, ALL, 'high');
         else add(i, j, SURNAME_FIRST, 'high');
       } else {
-        if (!afterOrganizationOrPlace(tokens, i, blocks)) {
-          const prev = previousWord(tokens, i);
+        if (!afterOrganizationOrPlace(tokens, i, blocks, inQuotes)) {
+          const prev = previousWord(tokens, i, inQuotes);
           const confidence = prev === 'фио' ? 'high' : CONTEXT_WORDS.has(prev) ? 'medium' : 'low';
           add(i, i, ['surname'], confidence, surnameGender(i));
         }

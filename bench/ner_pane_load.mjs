@@ -1,0 +1,93 @@
+// How long the pane takes to load the name dictionaries in Chromium, as the
+// add-in serves them: fio-ner.js starts the load when it runs, asks for the
+// gzip files first (the server answers 404) and then for the JSON files.
+// Measures, in fresh pages of one browser:
+//   baseline  fetching the five JSON files and parsing them
+//   pane      from the start of the page to BlankoFioNer.ready() answering
+// and prints medians with the pane's ratio to the baseline, and the page's
+// JavaScript heap once the dictionaries are loaded.
+//
+//   node bench/ner_pane_load.mjs [--runs N] [--web DIR]   (DIR: another copy of addin/web/)
+
+import http from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const args = process.argv.slice(2);
+const runsAt = args.indexOf('--runs');
+const RUNS = runsAt >= 0 ? Number(args[runsAt + 1]) : 5;
+const webAt = args.indexOf('--web');
+const WEB_DIR = webAt >= 0 ? args[webAt + 1].replace(/\/?$/, '/') : fileURLToPath(new URL('../addin/web/', import.meta.url));
+const FILES = ['surnames.json', 'first_names.json', 'patronymics.json', 'foreign_names.json', 'negative_words.json'];
+
+const PANE = '<!doctype html><meta charset="utf-8"><script type="module" src="/fio-ner.js"></script>';
+const BASELINE = `<!doctype html><meta charset="utf-8"><script type="module">
+  const files = ${JSON.stringify(FILES)};
+  window.parsed = Promise.all(files.map(async (f) => (await fetch('/ner/data/' + f)).json()))
+    .then(() => performance.now());
+</script>`;
+
+function serve() {
+  const server = http.createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (path === '/' || path === '/baseline') {
+      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      res.end(path === '/' ? PANE : BASELINE);
+      return;
+    }
+    const type = path.endsWith('.js') ? 'application/javascript; charset=utf-8' : 'application/json; charset=utf-8';
+    try {
+      if (path.includes('..')) throw new Error('outside');
+      const body = await readFile(WEB_DIR + path.slice(1));
+      res.writeHead(200, { 'Content-Type': type });
+      res.end(body);
+    } catch {
+      res.writeHead(404, { 'Content-Type': 'application/json; charset=utf-8' });
+      res.end('{"error":"Файл не найден."}');
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const server = await serve();
+const base = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--enable-precise-memory-info'],
+});
+try {
+  const baseline = [];
+  const pane = [];
+  let heap = 0;
+  for (let i = 0; i < RUNS; i++) {
+    const page = await browser.newPage();
+    page.on('console', () => {});
+    await page.goto(`${base}/baseline`);
+    baseline.push(await page.evaluate(() => window.parsed));
+    await page.close();
+
+    const panePage = await browser.newPage();
+    await panePage.goto(`${base}/`);
+    const run = await panePage.evaluate(async () => {
+      while (!window.BlankoFioNer) await new Promise((r) => setTimeout(r, 5));
+      await window.BlankoFioNer.ready();
+      return { ms: performance.now(), heap: performance.memory ? performance.memory.usedJSHeapSize : 0 };
+    });
+    pane.push(run.ms);
+    heap = run.heap;
+    await panePage.close();
+  }
+  const b = median(baseline);
+  const p = median(pane);
+  console.log(`pane dictionary load in Chromium, median of ${RUNS}`);
+  console.log(`baseline: fetch and parse the files ${b.toFixed(0).padStart(7)} ms  1.0 x baseline`);
+  console.log(`pane: page start to ready()         ${p.toFixed(0).padStart(7)} ms  ${(p / b).toFixed(1)} x baseline`);
+  console.log(`page heap with the dictionaries: ${(heap / 1048576).toFixed(1)} MB`);
+} finally {
+  await browser.close();
+  server.close();
+}
