@@ -3,6 +3,7 @@
 //
 //   blanko-bench                                  every built-in case (filling, the whole road, pictures, names)
 //   blanko-bench --quick                          every case, a few runs each
+//   blanko-bench road                             the whole generation road only
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: blanko-bench [--quick]\n"
+               "       blanko-bench road\n"
                "       blanko-bench fill TEMPLATE.docx VALUES.json N\n");
   return 2;
 }
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     if (int rc = report(bench::picture_cases(quick)); rc != 0) return rc;
     return report(bench::morph_cases(quick));
   }
+  if (first == "road" && argc == 2) return report(bench::road_case(false));
   if (first == "fill" && argc == 5) {
     char* end = nullptr;
     const long runs = std::strtol(argv[4], &end, 10);

@@ -49,11 +49,20 @@ base::Status Package::check(size_t index) const {
 base::Result<std::string_view> Package::read(size_t index, std::string& buffer) const {
   const Entry& e = entries_[index];
   if (e.content) return std::string_view(*e.content);
+  if (e.decoded) return std::string_view(*e.decoded);
   if (!e.source || e.directory) return std::string_view();
   auto data = reader_->open_entry(*e.source);
   if (!data.ok()) return base::Error(data.error());
-  if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return base::Error(st.error());
-  return std::string_view(buffer);
+  const uint64_t size = reader_->entries()[*e.source].uncompressed_size;
+  if (size > kDecodedCacheSize - decoded_size_) {
+    if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return base::Error(st.error());
+    return std::string_view(buffer);
+  }
+  std::string decoded;
+  if (auto st = reader_->read_into(*e.source, *data, decoded); !st.ok()) return base::Error(st.error());
+  decoded_size_ += decoded.size();
+  e.decoded = std::move(decoded);
+  return std::string_view(*e.decoded);
 }
 
 void Package::put(std::string name, std::string content) {
@@ -61,6 +70,10 @@ void Package::put(std::string name, std::string content) {
     Entry& e = entries_[it->second];
     e.directory = false;
     e.content = std::move(content);
+    if (e.decoded) {
+      decoded_size_ -= e.decoded->size();
+      e.decoded.reset();
+    }
     return;
   }
   index_.emplace(name, entries_.size());
@@ -70,6 +83,8 @@ void Package::put(std::string name, std::string content) {
 void Package::remove(std::string_view name) {
   const auto it = index_.find(std::string(name));
   if (it == index_.end()) return;
+  const Entry& e = entries_[it->second];
+  if (e.decoded) decoded_size_ -= e.decoded->size();
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
   reindex();
 }
@@ -93,8 +108,9 @@ base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) con
         }
         continue;
       }
-      if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return fail(WriteStep::kWrite, st.error());
-      if (auto st = writer.write(buffer); !st.ok()) return fail(WriteStep::kWrite, st.error());
+      auto content = read(static_cast<size_t>(&e - entries_.data()), buffer);
+      if (!content.ok()) return fail(WriteStep::kWrite, content.error());
+      if (auto st = writer.write(*content); !st.ok()) return fail(WriteStep::kWrite, st.error());
       continue;
     }
     if (auto st = writer.write(e.content ? *e.content : std::string()); !st.ok()) {

@@ -3,9 +3,12 @@
 // changed or added.
 //
 // An entry that nobody changes stays compressed in the source until it is
-// written: read() decodes it afresh into the caller's buffer each time and
-// keeps nothing, so a package costs its archive's bytes plus the content of
-// the entries actually changed. write_to() copies an unchanged Deflate entry
+// written. read() decodes it and keeps what it decoded for the next reader
+// while all such copies together stay within kDecodedCacheSize; beyond that
+// it decodes into the caller's buffer and keeps nothing. So several steps
+// that read the same small parts decode them once, and a package costs its
+// archive's bytes, the content of the entries actually changed and at most
+// kDecodedCacheSize more. write_to() copies an unchanged Deflate entry
 // as its compressed bytes, without decoding it again; every other file entry
 // is compressed anew. Replacing an entry keeps its place, a new one goes to
 // the end, removing one keeps the order of the rest. Directory entries are
@@ -32,6 +35,8 @@ namespace zip {
 
 class Package {
  public:
+  static constexpr size_t kDecodedCacheSize = size_t{32} << 20;
+
   // An empty package, to be filled with put.
   Package();
   // Takes the archive's bytes and reads its directory (ZipReader::open).
@@ -55,9 +60,9 @@ class Package {
   // always succeeds for an entry that was put. REQUIRES: index < size().
   base::Status check(size_t index) const;
 
-  // The entry's content: what was put, else the source entry decoded into
-  // `buffer`. The view is valid until the next put or remove, or the next
-  // use of `buffer`. REQUIRES: index < size().
+  // The entry's content: what was put, else the source entry decoded (kept,
+  // or into `buffer`). The view is valid until the next put or remove, or
+  // the next use of `buffer`. REQUIRES: index < size().
   base::Result<std::string_view> read(size_t index, std::string& buffer) const;
 
   // Gives the entry named `name` this content (a file entry), in its place
@@ -81,6 +86,7 @@ class Package {
     bool directory = false;
     std::optional<size_t> source;        // index in the source archive
     std::optional<std::string> content;  // what was put
+    mutable std::optional<std::string> decoded;  // the source entry, kept
   };
   Package(std::unique_ptr<std::string> archive, ZipReader reader);
   void reindex();
@@ -89,6 +95,7 @@ class Package {
   std::optional<ZipReader> reader_;  // none for a package built from nothing
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> index_;
+  mutable size_t decoded_size_ = 0;  // bytes kept in `decoded` copies
 };
 
 }  // namespace zip

@@ -120,15 +120,23 @@ base::Result<Placed> place_pictures(Package& package, const std::vector<models::
                                     const context::ValueMap& context) {
   Placed placed;
   std::vector<std::string>& warnings = placed.warnings;
-  auto document_bytes = entry_content(package, kDocument);
+  const std::optional<size_t> document_index = package.find(kDocument);
+  if (!document_index) return placed;
+  std::string buffer;
+  auto document_bytes = package.read(*document_index, buffer);
   if (!document_bytes.ok()) return base::Error(document_bytes.error());
-  if (!document_bytes->has_value()) return placed;
-  std::string document = base::valid_utf8(**document_bytes);
   auto rels_bytes = entry_content(package, kDocumentRels);
   if (!rels_bytes.ok()) return base::Error(rels_bytes.error());
   std::string rels = rels_bytes->has_value() ? base::valid_utf8(**rels_bytes) : std::string();
   const RelsTargets targets = rels_targets(rels);
-  const std::vector<Placeholder> placeholders = find_placeholders(document, targets.targets_by_id);
+  // Every placeholder is the description of a wp:docPr tag, whose name the
+  // repair of invalid UTF-8 leaves as it is: a part without one has none.
+  std::string document;
+  std::vector<Placeholder> placeholders;
+  if (document_bytes->find("<wp:docPr") != std::string_view::npos) {
+    document = base::valid_utf8(*document_bytes);
+    placeholders = find_placeholders(document, targets.targets_by_id);
+  }
 
   if (placeholders.empty()) {
     for (const models::FieldInfo& f : fields) {
