@@ -189,7 +189,7 @@ base::Result<std::vector<std::string>, DocxError> convert_package_controls(zip::
     if (package.is_directory(i) || !name.starts_with("word/") || !name.ends_with(".xml")) continue;
     auto content = package.read(i, buffer);
     if (!content.ok()) return docx_fail("Ошибка чтения ZIP: ", content.error());
-    if (content->find("w:sdt") == std::string_view::npos || !base::is_valid_utf8(*content)) continue;
+    if (!part_contains(*content, "w:sdt") || !is_utf8_part(*content)) continue;
     ConvertedPart converted = convert_part_controls(*content);
     if (converted.keys.empty()) continue;
     keys.insert(keys.end(), converted.keys.begin(), converted.keys.end());
@@ -206,11 +206,15 @@ base::Result<std::vector<std::string>, DocxError> convert_content_controls(
   if (!package.ok()) return base::Err<DocxError>{std::move(package).error()};
   auto keys = convert_package_controls(*package);
   if (!keys.ok() || keys->empty()) return keys;
+  if (auto st = replace_template(*package, path); !st.ok()) return base::Err<DocxError>{st.error()};
+  return keys;
+}
 
+base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path) {
   const std::filesystem::path target = link_target(path);
   const std::filesystem::path temp =
       target.parent_path() / ("blanko_cc_" + paths::random_token(8) + ".docx");
-  if (auto st = write_package(*package, temp, "Не удалось создать временный файл: "); !st.ok()) {
+  if (auto st = write_package(package, temp, "Не удалось создать временный файл: "); !st.ok()) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
     return base::Err<DocxError>{st.error()};
@@ -219,7 +223,7 @@ base::Result<std::vector<std::string>, DocxError> convert_content_controls(
   if (auto st = replace_file(temp, target); !st.ok()) {
     return docx_fail("Не удалось заменить шаблон: ", st.error());
   }
-  return keys;
+  return {};
 }
 
 }  // namespace docx

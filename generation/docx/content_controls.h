@@ -58,6 +58,10 @@ ConvertedPart convert_part_controls(std::string_view part);
 // controls, sorted by bytes, without repeats.
 base::Result<std::vector<std::string>, DocxError> convert_package_controls(zip::Package& package);
 
+// Writes `package` over the file at `path` the way convert_content_controls
+// does: whole, beside it, then renamed over it.
+base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path);
+
 // Converts the package at `path` in place and returns the keys of the
 // converted controls, sorted by bytes, without repeats.
 base::Result<std::vector<std::string>, DocxError> convert_content_controls(

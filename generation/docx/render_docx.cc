@@ -50,7 +50,7 @@ base::Result<Warnings, DocxError> fill_package(zip::Package& package, const Valu
     if (!content.ok()) return docx_fail("Ошибка чтения ZIP: ", content.error());
     // Without a "{" no placeholder can be formed, not even one whose braces
     // lie in different runs.
-    if (content->find('{') == std::string_view::npos || !base::is_valid_utf8(*content)) continue;
+    if (content->find('{') == std::string_view::npos || !is_utf8_part(*content)) continue;
     RenderedText filled = fill_part(*content, context);
     for (std::string& w : filled.warnings) warnings.push_back(std::move(w));
     if (filled.text != *content) package.put(package.name(i), std::move(filled.text));

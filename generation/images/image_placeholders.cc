@@ -6,6 +6,7 @@
 
 #include "base/case_map.h"
 #include "base/utf8.h"
+#include "generation/docx/package_file.h"
 #include "generation/images/discovery.h"
 #include "generation/images/fit_picture.h"
 #include "generation/images/package.h"
@@ -133,7 +134,7 @@ base::Result<Placed> place_pictures(Package& package, const std::vector<models::
   // repair of invalid UTF-8 leaves as it is: a part without one has none.
   std::string document;
   std::vector<Placeholder> placeholders;
-  if (document_bytes->find("<wp:docPr") != std::string_view::npos) {
+  if (docx::part_contains(*document_bytes, "<wp:docPr")) {
     document = base::valid_utf8(*document_bytes);
     placeholders = find_placeholders(document, targets.targets_by_id);
   }
