@@ -17,7 +17,9 @@ Err<std::error_code> too_large() { return Err<std::error_code>{std::make_error_c
 }  // namespace
 
 Result<std::string, std::error_code> read_file(const std::filesystem::path& path, uint64_t max_size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for
+  // one; for a regular file it changes nothing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return failure(errno);
   struct Closer {
     int fd;
@@ -26,6 +28,7 @@ Result<std::string, std::error_code> read_file(const std::filesystem::path& path
   struct stat st {};
   if (::fstat(fd, &st) != 0) return failure(errno);
   if (S_ISDIR(st.st_mode)) return failure(EISDIR);
+  if (!S_ISREG(st.st_mode)) return Err<std::error_code>{kNotRegularFile};
   if (static_cast<uint64_t>(st.st_size) > max_size) return too_large();
 
   std::string bytes(static_cast<size_t>(st.st_size), '\0');

@@ -1,6 +1,7 @@
 #include "base/read_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -24,6 +25,10 @@ TEST(ReadFile, ReadsWholeFilesWithinTheBoundAndRefusesTheRest) {
   EXPECT_EQ(base::read_file(dir / "missing").error(),
             std::make_error_code(std::errc::no_such_file_or_directory));
   EXPECT_EQ(base::read_file(dir).error(), std::make_error_code(std::errc::is_a_directory));
+  // A pipe without a writer, or a device, is answered at once, not waited on.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(base::read_file(dir / "pipe").error(), base::kNotRegularFile);
+  EXPECT_EQ(base::read_file("/dev/zero").error(), base::kNotRegularFile);
   // Files that report no size are read to their end.
   EXPECT_FALSE(base::read_file("/proc/self/status").value().empty());
   fs::remove_all(dir);

@@ -4,12 +4,15 @@
 //   blanko-bench                                  every built-in case (filling, the whole road, pictures, names)
 //   blanko-bench --quick                          every case, a few runs each
 //   blanko-bench pictures [--quick]               picture fitting alone, up to 100-megapixel photos
+//   blanko-bench road                             the whole generation road only
+//   blanko-bench hostile                          hostile templates against the road only
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "bench/fill_bench.h"
+#include "bench/hostile_bench.h"
 #include "bench/morph_bench.h"
 #include "bench/picture_bench.h"
 #include "bench/road_bench.h"
@@ -20,6 +23,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: blanko-bench [--quick]\n"
                "       blanko-bench pictures [--quick]\n"
+               "       blanko-bench road\n"
+               "       blanko-bench hostile\n"
                "       blanko-bench fill TEMPLATE.docx VALUES.json N\n");
   return 2;
 }
@@ -38,12 +43,15 @@ int main(int argc, char** argv) {
     const bool quick = first == "--quick";
     if (int rc = report(bench::fill_cases(quick)); rc != 0) return rc;
     if (int rc = report(bench::road_case(quick)); rc != 0) return rc;
+    if (int rc = report(bench::hostile_cases(quick)); rc != 0) return rc;
     if (int rc = report(bench::picture_cases(quick)); rc != 0) return rc;
     return report(bench::morph_cases(quick));
   }
   if (first == "pictures" && (argc == 2 || (argc == 3 && std::string(argv[2]) == "--quick"))) {
     return report(bench::picture_cases(argc == 3));
   }
+  if (first == "road" && argc == 2) return report(bench::road_case(false));
+  if (first == "hostile" && argc == 2) return report(bench::hostile_cases(false));
   if (first == "fill" && argc == 5) {
     char* end = nullptr;
     const long runs = std::strtol(argv[4], &end, 10);

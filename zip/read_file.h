@@ -1,8 +1,10 @@
 // Reading a whole file into memory.
 //
-// A thin layer over base::read_file: files larger than kMaxPackageSize are
-// refused, so an outsize file never exhausts memory. Thread-safe. Errors: the system's text (or a Russian text
-// for a file that is too large), without a lead-in.
+// A thin layer over base::read_file: only regular files are read, without
+// ever blocking on a pipe or a device, and files larger than kMaxPackageSize
+// are refused, so an outsize file never exhausts memory. Thread-safe.
+// Errors: the system's text (or a Russian text for a file that is too large
+// or not a regular file), without a lead-in.
 #ifndef BLANKO_ZIP_READ_FILE_H_
 #define BLANKO_ZIP_READ_FILE_H_
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "zip/zip_reader.h"
+
 namespace zip {
 namespace {
 
@@ -157,10 +159,13 @@ base::Result<std::string> unzstd(std::string_view data, uint64_t expected) {
 }
 
 // An honest Deflate stream expands at most 1032-fold; XML parts expand some
-// 5- to 20-fold. Declared sizes beyond this bound take the streaming path,
-// so a tiny hostile entry cannot claim a large buffer up front.
+// 5- to 20-fold. A declared size the data can reach and the reader accepts
+// (kMaxEntrySize, which bounds the memory any entry may take anyway) is
+// decoded in one call into a buffer of that size: growing a buffer step by
+// step through the streaming decoder costs many times more for data that
+// expands a thousandfold. Other declared sizes take the streaming path.
 bool plausible_for_whole_buffer(std::string_view data, uint64_t expected) {
-  return expected <= uint64_t{64} * data.size() + (uint64_t{64} << 10);
+  return expected <= uint64_t{1032} * data.size() + (uint64_t{64} << 10) && expected <= kMaxEntrySize;
 }
 
 // The thread's whole-buffer Deflate decoder, made on first use.

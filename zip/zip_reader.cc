@@ -141,6 +141,9 @@ base::Status apply_zip64_extra(std::string_view extra, ZipEntry& e) {
 // The entry's name for an error text; built only when one is needed.
 std::string quoted(const ZipEntry& e) { return "«" + e.name + "»"; }
 
+// A size for an error text, in whole megabytes (MiB), rounded up.
+std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " МБ"; }
+
 }  // namespace
 
 bool ZipEntry::is_directory() const {
@@ -180,9 +183,14 @@ base::Result<ZipReader> ZipReader::open(std::string_view a) {
     }
     c.skip(comment_len);
     // Each size is checked alone first, so the sum cannot wrap around.
-    if (e.uncompressed_size > kMaxArchiveSize || total + e.uncompressed_size > kMaxArchiveSize) {
-      return base::Error("распакованные записи архива слишком велики (допустимо не более " +
-                         std::to_string(kMaxArchiveSize) + " байт в сумме)");
+    if (e.uncompressed_size > kMaxEntrySize) {
+      return base::Error("запись " + quoted(e) + " слишком велика: в распакованном виде " +
+                         megabytes(e.uncompressed_size) + ", допустимо не более " +
+                         megabytes(kMaxEntrySize));
+    }
+    if (total + e.uncompressed_size > kMaxArchiveSize) {
+      return base::Error("архив слишком велик в распакованном виде: более " +
+                         megabytes(kMaxArchiveSize) + " в сумме");
     }
     total += e.uncompressed_size;
     entries.push_back(std::move(e));
@@ -220,11 +228,6 @@ base::Result<std::string> ZipReader::read(size_t index, std::string_view data) c
 
 base::Status ZipReader::read_into(size_t index, std::string_view data, std::string& out) const {
   const ZipEntry& e = entries_[index];
-  if (e.uncompressed_size > kMaxEntrySize) {
-    return base::Error("запись " + quoted(e) + " слишком велика (" +
-                       std::to_string(e.uncompressed_size) + " байт, допустимо не более " +
-                       std::to_string(kMaxEntrySize) + ")");
-  }
   if (auto st = decompress_into(e.method, data, e.uncompressed_size, out); !st.ok()) {
     return base::Error("запись " + quoted(e) + ": " + st.error());
   }

@@ -3,9 +3,13 @@
 // ZipReader parses the central directory of an archive (ZIP64 included) and
 // decodes entries one at a time, in index order or by index. Entries may be
 // stored or compressed with Deflate, BZIP2, XZ or Zstandard; encrypted
-// entries and other methods are refused when opened. Every entry's declared
-// size is bounded by kMaxEntrySize and its data is checked against its CRC-32,
-// so a hostile archive can neither exhaust memory nor pass off damaged data.
+// entries and other methods are refused when opened. The sizes the directory
+// declares are bounded, each entry's by kMaxEntrySize and their sum by
+// kMaxArchiveSize, so an archive that would inflate beyond what any Word
+// document holds is refused before anything is inflated; the decoders then
+// stop at the declared size, and each entry's data is checked against its
+// CRC-32, so a hostile archive can neither exhaust memory nor pass off
+// damaged data.
 //
 // The reader does not own the archive's bytes: REQUIRES: they outlive it.
 // Const methods may be called from several threads at once.
@@ -22,11 +26,14 @@
 
 namespace zip {
 
-// Largest uncompressed entry the reader decodes.
+// Largest uncompressed entry an archive may declare. Word opens no document
+// file beyond 512 MB, and its parts are either media, which stay about the
+// size they take in the file, or XML, of which Word keeps far less than this.
 inline constexpr uint64_t kMaxEntrySize = uint64_t{256} << 20;
 
-// Largest sum of the uncompressed sizes of all entries of an archive.
-inline constexpr uint64_t kMaxArchiveSize = uint64_t{2} << 30;
+// Largest sum of the uncompressed sizes of all entries of an archive: twice
+// the largest document file Word opens.
+inline constexpr uint64_t kMaxArchiveSize = uint64_t{1} << 30;
 
 struct ZipEntry {
   std::string name;  // as stored, no conversion
@@ -43,8 +50,9 @@ struct ZipEntry {
 
 class ZipReader {
  public:
-  // Reads the central directory of `archive`; refuses an archive whose
-  // entries declare more than kMaxArchiveSize bytes in all.
+  // Reads the central directory of `archive`; refuses an archive with an
+  // entry that declares more than kMaxEntrySize bytes, or whose entries
+  // declare more than kMaxArchiveSize bytes in all.
   static base::Result<ZipReader> open(std::string_view archive);
 
   const std::vector<ZipEntry>& entries() const { return entries_; }

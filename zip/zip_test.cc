@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zip/dos_time.h"
+#include "zip/package.h"
 #include "zip/read_file.h"
 #include "base/test_folder.h"
 #include "zip/zip_codecs.h"
@@ -187,8 +188,6 @@ TEST(ZipReader, RefusesDamagedAndHostileArchives) {
   };
   RawEntry bomb = entry("bomb.xml", 8, deflate(std::string(1 << 20, 'a')));
   bomb.size = 1000;  // declares far less than the data expands to
-  RawEntry huge = entry("huge.bin", 0, "x");
-  huge.size = kMaxEntrySize + 1;
   RawEntry bad_crc = entry("crc.xml", 0, kText);
   bad_crc.crc ^= 1;
   RawEntry short_data = entry("short.xml", 8, deflate(kText).substr(0, 40));
@@ -199,7 +198,6 @@ TEST(ZipReader, RefusesDamagedAndHostileArchives) {
   long_decl.size = kText.size() + 1;
   const Case cases[] = {
       {"bomb", raw_zip({bomb}), "длиннее заявленного", false},
-      {"declared too large", raw_zip({huge}), "слишком велика", false},
       {"crc", raw_zip({bad_crc}), "CRC-32", false},
       {"truncated deflate", raw_zip({short_data}), "оборваны", false},
       {"declared too long", raw_zip({long_decl}), "короче заявленного", false},
@@ -238,15 +236,33 @@ TEST(ZipReader, RefusesFilesThatAreNoArchive) {
 }
 
 // Many entries may share one small compressed stream, each inflating to the
-// entry limit: the sum of the declared sizes is bounded as well.
-TEST(ZipReader, BoundsTheSizeOfAllEntriesTogether) {
+// entry limit: the declared sizes are bounded one by one and in sum, from
+// the directory, before anything is inflated.
+TEST(ZipReader, BoundsTheDeclaredSizesFromTheDirectory) {
   RawEntry big = entry("big.bin", 8, deflate("a"));
   big.size = kMaxEntrySize;
   constexpr size_t kFits = kMaxArchiveSize / kMaxEntrySize;
   EXPECT_TRUE(ZipReader::open(raw_zip(std::vector<RawEntry>(kFits, big))).ok());
-  auto reader = ZipReader::open(raw_zip(std::vector<RawEntry>(kFits + 1, big)));
-  ASSERT_FALSE(reader.ok());
-  EXPECT_NE(reader.error().find("слишком велики"), std::string::npos) << reader.error();
+  RawEntry huge = big;
+  huge.size = kMaxEntrySize + 1;
+  struct Case {
+    const char* what;
+    std::string archive;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"one entry too large", raw_zip({huge}), "запись «big.bin» слишком велика: в распакованном виде 257 МБ"},
+      {"too large together", raw_zip(std::vector<RawEntry>(kFits + 1, big)),
+       "архив слишком велик в распакованном виде: более 1024 МБ в сумме"},
+      {"too large together, ZIP64", raw_zip(std::vector<RawEntry>(kFits + 1, big), true),
+       "архив слишком велик в распакованном виде"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto reader = ZipReader::open(c.archive);
+    ASSERT_FALSE(reader.ok());
+    EXPECT_NE(reader.error().find(c.error), std::string::npos) << reader.error();
+  }
 }
 
 TEST(DosTime, ConvertsUtcAndFallsBackOutsideItsRange) {
@@ -380,6 +396,50 @@ TEST_F(ZipWriterTest, CreateReportsTheSystemError) {
   auto writer = ZipWriter::create(dir_ / "missing" / "out.zip", DosTime{});
   ASSERT_FALSE(writer.ok());
   EXPECT_EQ(writer.error(), "No such file or directory");
+}
+
+using PackageTest = base::FolderTest;
+
+// Unchanged Deflate entries go out as their compressed bytes; stored ones,
+// changed ones and new ones are compressed anew; order and directories stay.
+TEST_F(PackageTest, RewritesOnlyWhatChanged) {
+  const std::string other = "другое содержимое";
+  auto package = Package::open(raw_zip({entry("a.xml", 8, deflate(kText)), entry("dir/", 0, "", ""),
+                                        entry("b.bin", 0, kText), entry("c.xml", 8, deflate(kText)),
+                                        entry("gone.xml", 8, deflate(kText))}));
+  ASSERT_TRUE(package.ok()) << package.error();
+  std::string buffer;
+  EXPECT_EQ(package->read(0, buffer).value(), kText);
+  package->put("c.xml", other);
+  package->put("new.txt", other);
+  package->remove("gone.xml");
+  EXPECT_EQ(package->read(*package->find("c.xml"), buffer).value(), other);
+  EXPECT_FALSE(package->changed(0));
+  EXPECT_TRUE(package->changed(*package->find("new.txt")));
+
+  const fs::path path = dir_ / "out.zip";
+  auto writer = ZipWriter::create(path, DosTime{});
+  ASSERT_TRUE(writer.ok());
+  ASSERT_TRUE(package->write_to(*writer).ok());
+
+  const std::string bytes = read_file(path).value();
+  auto reader = ZipReader::open(bytes);
+  ASSERT_TRUE(reader.ok()) << reader.error();
+  struct Expected {
+    const char* name;
+    uint16_t method;
+    std::string content;
+  };
+  const Expected expected[] = {
+      {"a.xml", 8, kText}, {"dir/", 0, ""}, {"b.bin", 8, kText}, {"c.xml", 8, other}, {"new.txt", 8, other}};
+  ASSERT_EQ(reader->entries().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(reader->entries()[i].name, expected[i].name);
+    EXPECT_EQ(reader->entries()[i].method, expected[i].method);
+    EXPECT_EQ(reader->read(i, reader->open_entry(i).value()).value(), expected[i].content);
+  }
+  EXPECT_EQ(reader->open_entry(0).value(), deflate(kText));  // copied, not compressed again
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ base::Status ZipWriter::write(std::string_view content) {
   return add_entry(name, false, content);
 }
 
+base::Status ZipWriter::write_deflated(std::string_view deflated, uint32_t crc32, uint64_t size) {
+  if (!pending_) return base::Error("запись не начата");
+  std::string name = std::move(*pending_);
+  pending_.reset();
+  return put_entry({std::move(name), static_cast<uint16_t>(ZipMethod::kDeflate), crc32, deflated.size(), size,
+                    offset_, false},
+                   deflated);
+}
+
 base::Status ZipWriter::add_entry(std::string_view name, bool directory, std::string_view content) {
   Written w{std::string(name), 0, 0, 0, 0, offset_, directory};
   std::string_view data;
@@ -119,6 +128,11 @@ base::Status ZipWriter::add_entry(std::string_view name, bool directory, std::st
     w.compressed_size = data.size();
     w.uncompressed_size = content.size();
   }
+  return put_entry(std::move(w), data);
+}
+
+base::Status ZipWriter::put_entry(Written w, std::string_view data) {
+  const std::string_view name = w.name;
   const bool sizes64 = w.compressed_size >= kMax32 || w.uncompressed_size >= kMax32;
   std::string& header = header_;
   header.clear();

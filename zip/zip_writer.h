@@ -53,6 +53,11 @@ class ZipWriter {
   // REQUIRES: start_file succeeded and write was not yet called for it.
   base::Status write(std::string_view content);
 
+  // As write, for content already compressed with raw Deflate (an entry
+  // copied from another archive as it stood there): `crc32` and `size` are
+  // those of the uncompressed content. REQUIRES: as for write.
+  base::Status write_deflated(std::string_view deflated, uint32_t crc32, uint64_t size);
+
   // Writes the central directory and closes the file. An entry started but
   // never written is written empty first.
   base::Status finish();
@@ -74,6 +79,7 @@ class ZipWriter {
   base::Status check_name(std::string_view name) const;
   base::Status put(std::string_view bytes);
   base::Status add_entry(std::string_view name, bool directory, std::string_view content);
+  base::Status put_entry(Written w, std::string_view data);
 
   File file_;
   DosTime time_;

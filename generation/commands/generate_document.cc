@@ -15,9 +15,12 @@
 #include "core/paths.h"
 #include "generation/docx/content_controls.h"
 #include "generation/docx/file_moves.h"
+#include "generation/docx/package_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/filename/build_filename.h"
 #include "generation/images/image_placeholders.h"
+#include "zip/package.h"
+#include "zip/read_file.h"
 
 namespace generation {
 namespace {
@@ -62,25 +65,32 @@ fs::path working_path(const fs::path& folder) {
   return folder / (".blanko_work_" + paths::random_token(8) + kExtension);
 }
 
-// Deletes the working files when the generation ends, however it ends.
-class WorkingFiles {
+// Deletes the working file when the generation ends, however it ends.
+class WorkingFile {
  public:
-  explicit WorkingFiles(const fs::path& folder) : copy_(working_path(folder)), filled_(working_path(folder)) {}
-  ~WorkingFiles() {
+  explicit WorkingFile(const fs::path& folder) : path_(working_path(folder)) {}
+  ~WorkingFile() {
     std::error_code ignored;
-    fs::remove(copy_, ignored);
-    fs::remove(filled_, ignored);
+    fs::remove(path_, ignored);
   }
-  WorkingFiles(const WorkingFiles&) = delete;
-  WorkingFiles& operator=(const WorkingFiles&) = delete;
+  WorkingFile(const WorkingFile&) = delete;
+  WorkingFile& operator=(const WorkingFile&) = delete;
 
-  const fs::path& copy() const { return copy_; }
-  const fs::path& filled() const { return filled_; }
+  const fs::path& path() const { return path_; }
 
  private:
-  fs::path copy_;
-  fs::path filled_;
+  fs::path path_;
 };
+
+// The template read once into memory; only a regular file is read, so a
+// pipe or a device never blocks the generation.
+base::Result<zip::Package> read_template(const fs::path& path) {
+  auto bytes = zip::read_file(path);
+  if (!bytes) return base::Error("Не удалось скопировать шаблон: " + bytes.error());
+  auto package = zip::Package::open(std::move(bytes).value());
+  if (!package) return base::Error("Не удалось прочитать DOCX: " + package.error());
+  return package;
+}
 
 }  // namespace
 
@@ -110,31 +120,38 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
   filename::OutputName name = filename::choose_filename(
       cls.info.name, cls.info.filename_pattern, *context, cls.info.add_token, folder, kExtension);
 
-  WorkingFiles work(folder);
-  if (!fs::copy_file(template_path, work.copy(), ec)) {
-    return base::Error("Не удалось скопировать шаблон: " + ec.message());
-  }
-  if (auto converted = docx::convert_content_controls(work.copy()); !converted) {
+  // One pass over the package: read once, converted, given its pictures
+  // and filled in memory, written once under a working name.
+  auto package = read_template(template_path);
+  if (!package) return base::Error(package.error());
+  if (auto converted = docx::convert_package_controls(*package); !converted) {
     return base::Error(converted.error().message);
   }
   std::vector<std::string> warnings;
-  auto pictures = image_placeholders::apply_image_placeholders(work.copy(), cls.fields, *context);
+  auto pictures = image_placeholders::place_pictures(*package, cls.fields, *context);
   if (pictures) {
-    warnings = std::move(pictures).value();
+    warnings = std::move(pictures->warnings);
   } else {
     warnings.push_back("Не удалось обработать фотографии: " + pictures.error());
   }
-  auto filled = docx::render_docx(work.copy(), work.filled(), *context);
+  auto filled = docx::fill_package(*package, *context);
   if (!filled) return base::Error(filled.error().message);
   warnings.insert(warnings.end(), filled->begin(), filled->end());
   std::sort(warnings.begin(), warnings.end());
   warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
 
+  WorkingFile work(folder);
+  const fs::path planned = folder / name.name;
+  if (auto written = docx::write_package(*package, work.path(), "Не удалось создать " + planned.string() + ": ");
+      !written) {
+    return base::Error(written.error().message);
+  }
+
   // Put the document under its name without replacing anything there: a
   // name taken since it was chosen gets a fresh suffix.
   fs::path output = folder / name.name;
   for (int attempt = 0;; ++attempt) {
-    auto moved = docx::move_to_new_name(work.filled(), output);
+    auto moved = docx::move_to_new_name(work.path(), output);
     if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + moved.error());
     if (*moved) break;
     if (attempt == kNameAttempts) {

@@ -4,13 +4,14 @@
 // generate_document reads the class and its fields (read-only catalogue
 // connection, closed before the work starts), builds the value context,
 // checks the required fields, creates the output folder, chooses the file
-// name, copies the template to ".blanko_work_" + 8 hexadecimal digits +
-// ".docx" in the output folder, converts its tagged content controls,
-// replaces its picture placeholders and fills its text placeholders. The
-// filled package is written under a working name too and only then moved to
-// its final name, exclusively: when the name was taken meanwhile, a fresh
-// suffix is drawn, so an existing document is never replaced. Every working
-// file is deleted whatever happens.
+// name, and then makes one pass over the template's package: it reads the
+// template once (a regular file only), converts its tagged content
+// controls, replaces its picture placeholders and fills its text
+// placeholders on the parts in memory, and writes the package once, to
+// ".blanko_work_" + 8 hexadecimal digits + ".docx" in the output folder. The
+// working file is then moved to its final name, exclusively: when the name
+// was taken meanwhile, a fresh suffix is drawn, so an existing document is
+// never replaced. The working file is deleted whatever happens.
 //
 // Errors: the Russian texts of the catalogue, the value context and the
 // package operations, passed on unchanged, and the command's own texts.

@@ -5,6 +5,7 @@
 #include "generation/commands/generate_document.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "core/catalogue/classes.h"
 #include "core/catalogue/temp_data_folder.h"
 #include "generation/testing/office_tools.h"
+#include "generation/images/image_keys.h"
+#include "generation/scan/scan_template.h"
 #include "generation/testing/package.h"
 
 namespace generation {
@@ -182,6 +185,40 @@ TEST(GenerateRealWorldTemplates, FillsEveryKindOfPlaceAndStaysSound) {
   for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"ours.docx", "saved.docx"}));
+}
+
+// A template path that names a pipe, a device or a folder is answered at
+// once by every command that opens templates (a pipe without a writer would
+// otherwise block them for ever).
+TEST(GenerateSpecialFiles, TemplatesThatAreNoRegularFileAnswerAtOnce) {
+  catalogue::TempDataFolder data;
+  const fs::path pipe = data.root() / "pipe.docx";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path folder = data.root() / "folder.docx";
+  fs::create_directories(folder);
+  const std::string not_regular = "это не обычный файл (канал, сокет или устройство)";
+  struct Case {
+    fs::path path;
+    std::string generate_error;
+    std::string scan_error;
+  };
+  const Case cases[] = {
+      {pipe, "Не удалось скопировать шаблон: " + not_regular, "Не удалось открыть " + pipe.string() + ": " + not_regular},
+      {"/dev/zero", "Не удалось скопировать шаблон: " + not_regular, "Не удалось открыть /dev/zero: " + not_regular},
+      {folder, "Не удалось скопировать шаблон: Is a directory", "Не удалось открыть " + folder.string() + ": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int64_t id = make_class(c.path.filename().string(), c.path);
+    auto generated = generate_document(id, values(), (data.root() / "out").string());
+    ASSERT_FALSE(generated.ok());
+    EXPECT_EQ(generated.error(), c.generate_error);
+    auto scanned = scan::scan_template(id, std::nullopt);
+    ASSERT_FALSE(scanned.ok());
+    EXPECT_EQ(scanned.error(), c.scan_error);
+    EXPECT_EQ(image_placeholders::image_keys(id).value(), std::vector<std::string>{});
+  }
+  EXPECT_TRUE(fs::is_empty(data.root() / "out"));
 }
 
 }  // namespace

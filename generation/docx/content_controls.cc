@@ -11,9 +11,7 @@
 #include "generation/docx/file_moves.h"
 #include "generation/docx/xml_escape.h"
 #include "generation/docx/xml_tree.h"
-#include "zip/read_file.h"
-#include "zip/zip_reader.h"
-#include "zip/zip_writer.h"
+#include "generation/docx/package_file.h"
 
 namespace docx {
 namespace {
@@ -150,11 +148,10 @@ class PartConverter {
         if (content < 0) return std::nullopt;
         int cell = -1;
         int cells = 0;
-        for (size_t i = static_cast<size_t>(content) + 1; i < tree_.elements().size(); ++i) {
-          const XmlElement& e = tree_.elements()[i];
-          if (e.start >= tree_.elements()[static_cast<size_t>(content)].end) break;
-          if (e.parent == content && e.name == "w:tc") {
-            cell = static_cast<int>(i);
+        for (int child = tree_.elements()[static_cast<size_t>(content)].first_child; child >= 0;
+             child = tree_.elements()[static_cast<size_t>(child)].next_sibling) {
+          if (tree_.elements()[static_cast<size_t>(child)].name == "w:tc") {
+            cell = child;
             ++cells;
           }
         }
@@ -173,16 +170,6 @@ class PartConverter {
   std::vector<Level> levels_;
 };
 
-base::Err<DocxError> fail(std::string lead_in, const std::string& detail) {
-  return base::Err<DocxError>{DocxError{std::move(lead_in) + detail}};
-}
-
-struct Entry {
-  std::string name;
-  bool directory = false;
-  std::string content;
-};
-
 }  // namespace
 
 ConvertedPart convert_part_controls(std::string_view part) {
@@ -193,72 +180,50 @@ ConvertedPart convert_part_controls(std::string_view part) {
   return converted;
 }
 
-base::Result<std::vector<std::string>, DocxError> convert_content_controls(
-    const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
-  if (!bytes.ok()) return fail("Не удалось открыть " + path.string() + ": ", bytes.error());
-  auto reader = zip::ZipReader::open(*bytes);
-  if (!reader.ok()) return fail("Не удалось прочитать DOCX: ", reader.error());
-
-  std::vector<Entry> entries;
+base::Result<std::vector<std::string>, DocxError> convert_package_controls(zip::Package& package) {
   std::vector<std::string> keys;
-  bool changed = false;
-  for (size_t i = 0; i < reader->entries().size(); ++i) {
-    const zip::ZipEntry& entry = reader->entries()[i];
-    auto data = reader->open_entry(i);
-    if (!data.ok()) return fail("Ошибка ZIP: ", data.error());
-    auto content = reader->read(i, *data);
-    if (!content.ok()) return fail("Ошибка чтения ZIP: ", content.error());
-    if (entry.name.starts_with("word/") && entry.name.ends_with(".xml") &&
-        content->find("w:sdt") != std::string::npos && base::is_valid_utf8(*content)) {
-      ConvertedPart converted = convert_part_controls(*content);
-      if (!converted.keys.empty()) {
-        *content = std::move(converted.text);
-        keys.insert(keys.end(), converted.keys.begin(), converted.keys.end());
-        changed = true;
-      }
-    }
-    entries.push_back({entry.name, entry.is_directory(), std::move(content).value()});
+  std::string buffer;  // one for every part, grown to the largest
+  for (size_t i = 0; i < package.size(); ++i) {
+    if (auto st = package.check(i); !st.ok()) return docx_fail("Ошибка ZIP: ", st.error());
+    const std::string& name = package.name(i);
+    if (package.is_directory(i) || !name.starts_with("word/") || !name.ends_with(".xml")) continue;
+    auto content = package.read(i, buffer);
+    if (!content.ok()) return docx_fail("Ошибка чтения ZIP: ", content.error());
+    if (!part_contains(*content, "w:sdt") || !is_utf8_part(*content)) continue;
+    ConvertedPart converted = convert_part_controls(*content);
+    if (converted.keys.empty()) continue;
+    keys.insert(keys.end(), converted.keys.begin(), converted.keys.end());
+    package.put(name, std::move(converted.text));
   }
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  if (!changed) return keys;
+  return keys;
+}
 
+base::Result<std::vector<std::string>, DocxError> convert_content_controls(
+    const std::filesystem::path& path) {
+  auto package = read_package(path);
+  if (!package.ok()) return base::Err<DocxError>{std::move(package).error()};
+  auto keys = convert_package_controls(*package);
+  if (!keys.ok() || keys->empty()) return keys;
+  if (auto st = replace_template(*package, path); !st.ok()) return base::Err<DocxError>{st.error()};
+  return keys;
+}
+
+base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path) {
   const std::filesystem::path target = link_target(path);
   const std::filesystem::path temp =
       target.parent_path() / ("blanko_cc_" + paths::random_token(8) + ".docx");
-  {
-    auto writer = zip::ZipWriter::create(temp, zip::dos_time_now());
-    if (!writer.ok()) return fail("Не удалось создать временный файл: ", writer.error());
-    auto written = [&]() -> base::Result<bool, DocxError> {
-      for (const Entry& entry : entries) {
-        if (entry.directory) {
-          if (auto st = writer->add_directory(entry.name); !st.ok()) {
-            return fail("Ошибка записи ZIP: ", st.error());
-          }
-          continue;
-        }
-        if (auto st = writer->start_file(entry.name); !st.ok()) {
-          return fail("Ошибка записи ZIP: ", st.error());
-        }
-        if (auto st = writer->write(entry.content); !st.ok()) {
-          return fail("Ошибка записи файла: ", st.error());
-        }
-      }
-      if (auto st = writer->finish(); !st.ok()) return fail("Не удалось завершить DOCX: ", st.error());
-      return true;
-    }();
-    if (!written.ok()) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return base::Err<DocxError>{std::move(written).error()};
-    }
+  if (auto st = write_package(package, temp, "Не удалось создать временный файл: "); !st.ok()) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return base::Err<DocxError>{st.error()};
   }
   // When the rename fails the converted package stays beside the template.
   if (auto st = replace_file(temp, target); !st.ok()) {
-    return fail("Не удалось заменить шаблон: ", st.error());
+    return docx_fail("Не удалось заменить шаблон: ", st.error());
   }
-  return keys;
+  return {};
 }
 
 }  // namespace docx

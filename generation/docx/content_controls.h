@@ -21,7 +21,10 @@
 // that is not well-formed XML is left unchanged, and every rewritten part is
 // checked to be well-formed before it is kept.
 //
-// convert_content_controls rewrites a package in place: the new package is
+// convert_package_controls converts the controls of every "word/*.xml" part
+// that is valid UTF-8 of a package held in memory; parts without a control
+// keep their content. convert_content_controls rewrites a package file in
+// place with it: the new package is
 // written whole to "blanko_cc_" + 8 hexadecimal digits + ".docx" in the same
 // folder and renamed over the file, so a failure never leaves a half-written
 // package under its name. A package without anything to convert is not
@@ -39,6 +42,7 @@
 
 #include "base/result.h"
 #include "generation/docx/docx_error.h"
+#include "zip/package.h"
 
 namespace docx {
 
@@ -49,6 +53,14 @@ struct ConvertedPart {
 
 // Converts the controls of one part's text.
 ConvertedPart convert_part_controls(std::string_view part);
+
+// Converts the package's parts and returns the keys of the converted
+// controls, sorted by bytes, without repeats.
+base::Result<std::vector<std::string>, DocxError> convert_package_controls(zip::Package& package);
+
+// Writes `package` over the file at `path` the way convert_content_controls
+// does: whole, beside it, then renamed over it.
+base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path);
 
 // Converts the package at `path` in place and returns the keys of the
 // converted controls, sorted by bytes, without repeats.

@@ -1,7 +1,6 @@
 #include "generation/docx/fill_part.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace docx {
@@ -40,19 +39,27 @@ size_t start_tag_end(std::string_view text, size_t pos, std::string_view name, b
 }
 
 struct Paragraph {
-  size_t begin;    // the "<" of its start tag
-  size_t end;      // just past its "</w:p>"
-  uint32_t depth;  // 0 for a paragraph inside no other
+  size_t begin;                  // the "<" of its start tag
+  size_t end;                    // just past its "</w:p>"
+  std::vector<size_t> children;  // the paragraphs right inside it, in order
 };
 
-// The complete paragraphs of `part`, ordered by their start tags.
+// The complete paragraphs of `part`, ordered by their start tags, each with
+// the complete paragraphs it holds directly. A paragraph that is never
+// closed can only enclose others (an end tag closes the innermost open
+// one), so it is left out without changing who holds whom.
 std::vector<Paragraph> find_paragraphs(std::string_view part) {
-  std::vector<Paragraph> found;
-  std::vector<size_t> open;  // start offsets of the paragraphs not yet closed
+  struct Opened {
+    size_t begin;
+    size_t end = kNone;
+    size_t parent = kNone;  // the paragraph open around it, by opening order
+  };
+  std::vector<Opened> opened;
+  std::vector<size_t> open;  // opening orders of the paragraphs not yet closed
   for (size_t pos = part.find('<'); pos != std::string_view::npos; pos = part.find('<', pos + 1)) {
     if (part.compare(pos, kParagraphClose.size(), kParagraphClose) == 0) {
       if (open.empty()) continue;
-      found.push_back({open.back(), pos + kParagraphClose.size(), static_cast<uint32_t>(open.size() - 1)});
+      opened[open.back()].end = pos + kParagraphClose.size();
       open.pop_back();
       pos += kParagraphClose.size() - 1;
       continue;
@@ -60,11 +67,22 @@ std::vector<Paragraph> find_paragraphs(std::string_view part) {
     bool self_closing = false;
     const size_t tag_end = start_tag_end(part, pos, kParagraphOpen, self_closing);
     if (tag_end == kNone) continue;
-    if (!self_closing) open.push_back(pos);
+    if (!self_closing) {
+      opened.push_back({pos, kNone, open.empty() ? kNone : open.back()});
+      open.push_back(opened.size() - 1);
+    }
     pos = tag_end - 1;
   }
-  std::sort(found.begin(), found.end(),
-            [](const Paragraph& a, const Paragraph& b) { return a.begin < b.begin; });
+  std::vector<Paragraph> found;
+  std::vector<size_t> index(opened.size(), kNone);  // opening order -> place in `found`
+  for (size_t k = 0; k < opened.size(); ++k) {
+    if (opened[k].end == kNone) continue;
+    index[k] = found.size();
+    found.push_back({opened[k].begin, opened[k].end, {}});
+    if (opened[k].parent != kNone && index[opened[k].parent] != kNone) {
+      found[index[opened[k].parent]].children.push_back(index[k]);
+    }
+  }
   return found;
 }
 
@@ -161,15 +179,14 @@ void find_text_elements(std::string_view part, size_t begin, size_t end, const s
 }
 
 // The own text elements of paragraph `i`: those outside the paragraphs it
-// holds. `paragraphs` is ordered by start tag, so its nested ones follow it.
+// holds.
 void own_text_elements(std::string_view part, const std::vector<Paragraph>& paragraphs, size_t i,
                        const std::vector<Span>& fields, std::vector<TextRange>& out) {
   const Paragraph& p = paragraphs[i];
   size_t from = p.begin;
-  for (size_t j = i + 1; j < paragraphs.size() && paragraphs[j].begin < p.end; ++j) {
-    if (paragraphs[j].depth != p.depth + 1) continue;
-    find_text_elements(part, from, paragraphs[j].begin, fields, out);
-    from = paragraphs[j].end;
+  for (size_t child : p.children) {
+    find_text_elements(part, from, paragraphs[child].begin, fields, out);
+    from = paragraphs[child].end;
   }
   find_text_elements(part, from, p.end, fields, out);
 }

@@ -1,10 +1,13 @@
 // Filling the text placeholders of a whole .docx package.
 //
-// render_docx reads the package at `source`, fills every part whose name
+// fill_package fills, in a package held in memory, every part whose name
 // starts with "word/" and ends with ".xml" and that is valid UTF-8 (see
-// fill_part.h), copies every other entry's content unchanged, and writes the
-// result as a new package: entries in the source's order and under its names,
-// file entries Deflate-compressed at level 6, one UTC modification time.
+// fill_part.h); a part whose text holds no "{" can form no placeholder and is
+// passed over. Every other entry, and every part that filling leaves as it
+// was, keeps its content. render_docx reads the package at `source`, fills it
+// and writes the result as a new package: entries in the source's order and
+// under its names, file entries Deflate-compressed at level 6, one UTC
+// modification time.
 // The package is written to a temporary file beside `output` and renamed over
 // it once complete; after a failure the temporary file is removed and nothing
 // is left under the output name. The source is only read.
@@ -21,8 +24,12 @@
 #include "base/result.h"
 #include "generation/docx/docx_error.h"
 #include "generation/docx/render_text.h"
+#include "zip/package.h"
 
 namespace docx {
+
+// Returns the warnings of the placeholders without a value, in document order.
+base::Result<std::vector<std::string>, DocxError> fill_package(zip::Package& package, const ValueMap& context);
 
 // Returns the warnings of the placeholders without a value, in document order.
 base::Result<std::vector<std::string>, DocxError> render_docx(const std::filesystem::path& source,

@@ -98,6 +98,47 @@ TEST_F(RenderDocxTest, FillsWordPartsAndCopiesEverythingElse) {
   EXPECT_EQ(files_in_dir(), (std::vector<std::string>{"out.docx", "template.docx"}));
 }
 
+// Word splits a placeholder at its braces after an edit or a tracked
+// insertion; no part holds "{{" as bytes then, and every part is filled.
+TEST_F(RenderDocxTest, FillsPlaceholdersWhoseBracesLieInDifferentRuns) {
+  const std::string split = "<w:p><w:r><w:t>{</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>{</w:t></w:r>"
+                            "<w:r><w:t>name}</w:t></w:r><w:r><w:t>}</w:t></w:r></w:p>";
+  const std::string filled = "<w:p><w:r><w:t>Анна</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t></w:t></w:r>"
+                             "<w:r><w:t></w:t></w:r><w:r><w:t></w:t></w:r></w:p>";
+  const std::string track = " w:id=\"1\" w:author=\"A\" w:date=\"2026-01-01T00:00:00Z\"";
+  const std::string inserted = "<w:p><w:r><w:t>{</w:t></w:r><w:ins" + track + "><w:r><w:t>{</w:t></w:r></w:ins>"
+                               "<w:r><w:t>name}}</w:t></w:r></w:p>";
+  const std::string inserted_filled = "<w:p><w:r><w:t>Анна</w:t></w:r><w:ins" + track +
+                                      "><w:r><w:t></w:t></w:r></w:ins><w:r><w:t></w:t></w:r></w:p>";
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"word/document.xml", "<w:body>" + split + "</w:body>", "<w:body>" + filled + "</w:body>"},
+      {"word/header1.xml", "<w:hdr>" + split + "</w:hdr>", "<w:hdr>" + filled + "</w:hdr>"},
+      {"word/footnotes.xml", "<w:footnotes><w:footnote w:id=\"1\">" + split + "</w:footnote></w:footnotes>",
+       "<w:footnotes><w:footnote w:id=\"1\">" + filled + "</w:footnote></w:footnotes>"},
+      {"word/comments.xml", "<w:comments><w:comment>" + inserted + "</w:comment></w:comments>",
+       "<w:comments><w:comment>" + inserted_filled + "</w:comment></w:comments>"},
+      {"word/footer1.xml", "<w:ftr><w:p><w:r><w:t>без полей</w:t></w:r></w:p></w:ftr>",
+       "<w:ftr><w:p><w:r><w:t>без полей</w:t></w:r></w:p></w:ftr>"},
+  };
+  std::vector<Entry> source;
+  for (const Case& c : cases) source.push_back({c.name, c.in});
+  const fs::path out = dir_ / "out.docx";
+  auto warnings = render_docx(write_package(source), out, {{"name", "Анна"}});
+  ASSERT_TRUE(warnings.ok()) << warnings.error();
+  EXPECT_TRUE(warnings->empty());
+  const std::vector<Entry> got = read_package(out);
+  ASSERT_EQ(got.size(), std::size(cases));
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(got[i].content, cases[i].out);
+  }
+}
+
 TEST_F(RenderDocxTest, ReplacesAnExistingOutputAndMayWriteOverItsSource) {
   const fs::path source = write_package({{"word/document.xml", kPara}});
   ASSERT_TRUE(render_docx(source, source, {{"name", "Анна"}}).ok());

@@ -38,6 +38,7 @@ std::optional<XmlTree> XmlTree::parse(std::string_view text) {
   XmlTree tree;
   tree.text_ = text;
   std::vector<int> open;
+  std::vector<int> last_child;  // per element, its latest child so far
   size_t pos = 0;
   while ((pos = text.find('<', pos)) != npos) {
     const std::string_view rest = text.substr(pos);
@@ -77,7 +78,18 @@ std::optional<XmlTree> XmlTree::parse(std::string_view text) {
         e.close_start = next;
         e.end = next;
       }
+      const int index = static_cast<int>(tree.elements_.size());
+      if (e.parent >= 0) {
+        int& last = last_child[static_cast<size_t>(e.parent)];
+        if (last < 0) {
+          tree.elements_[static_cast<size_t>(e.parent)].first_child = index;
+        } else {
+          tree.elements_[static_cast<size_t>(last)].next_sibling = index;
+        }
+        last = index;
+      }
       tree.elements_.push_back(e);
+      last_child.push_back(-1);
       if (!empty) open.push_back(static_cast<int>(tree.elements_.size() - 1));
     }
     if (next == npos) return std::nullopt;
@@ -89,6 +101,12 @@ std::optional<XmlTree> XmlTree::parse(std::string_view text) {
 
 int XmlTree::find(int index, std::string_view name, bool direct_only) const {
   const XmlElement& outer = elements_[static_cast<size_t>(index)];
+  if (direct_only) {
+    for (int child = outer.first_child; child >= 0; child = elements_[static_cast<size_t>(child)].next_sibling) {
+      if (elements_[static_cast<size_t>(child)].name == name) return child;
+    }
+    return -1;
+  }
   for (size_t i = static_cast<size_t>(index) + 1; i < elements_.size(); ++i) {
     const XmlElement& e = elements_[i];
     if (e.start >= outer.end) break;

@@ -25,6 +25,8 @@ struct XmlElement {
   size_t end = 0;          // just after the end tag
   int parent = -1;         // index of the parent element, -1 at the top
   int depth = 0;           // 0 at the top
+  int first_child = -1;    // index of its first child element, -1 for none
+  int next_sibling = -1;   // index of the next child of its parent, -1 for none
 };
 
 class XmlTree {
@@ -40,7 +42,8 @@ class XmlTree {
     return text_.substr(e.start, e.end - e.start);
   }
   // The first element named `name` inside element `index` (any depth when
-  // `direct_only` is false, else only its children), or -1.
+  // `direct_only` is false, else only its children), or -1. The search
+  // costs the number of children, or of elements up to the one found.
   int find(int index, std::string_view name, bool direct_only) const;
 
  private:

@@ -9,42 +9,43 @@
 #include "core/paths.h"
 #include "generation/images/discovery.h"
 #include "zip/read_file.h"
-#include "zip/zip_reader.h"
+#include "zip/package.h"
 
 namespace image_placeholders {
 namespace {
 
-// The entry named exactly `name` as UTF-8 text: empty when the archive has
+// The entry named exactly `name` as UTF-8 text: empty when the package has
 // no such entry or it cannot be opened; an error when it cannot be read.
-base::Result<std::string> read_text(const zip::ZipReader& reader, std::string_view name) {
-  for (size_t i = 0; i < reader.entries().size(); ++i) {
-    if (reader.entries()[i].name != name) continue;
-    auto data = reader.open_entry(i);
-    if (!data.ok()) return std::string();
-    auto text = reader.read(i, *data);
-    if (!text.ok()) return base::Error(text.error());
-    if (!base::is_valid_utf8(*text)) return base::Error("«" + std::string(name) + "» не в UTF-8");
-    return text;
-  }
-  return std::string();
+base::Result<std::string> read_text(const zip::Package& package, std::string_view name) {
+  const std::optional<size_t> index = package.find(name);
+  if (!index || !package.check(*index).ok()) return std::string();
+  std::string buffer;
+  auto text = package.read(*index, buffer);
+  if (!text.ok()) return base::Error(text.error());
+  if (!base::is_valid_utf8(*text)) return base::Error("«" + std::string(name) + "» не в UTF-8");
+  return std::string(*text);
 }
 
 }  // namespace
 
-base::Result<std::set<std::string>> find_image_placeholders(const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
-  if (!bytes.ok()) return base::Error(bytes.error());
-  auto reader = zip::ZipReader::open(*bytes);
-  if (!reader.ok()) return base::Error(reader.error());
-  auto document = read_text(*reader, "word/document.xml");
+base::Result<std::set<std::string>> find_package_image_keys(const zip::Package& package) {
+  auto document = read_text(package, "word/document.xml");
   if (!document.ok()) return base::Error(document.error());
-  auto rels = read_text(*reader, "word/_rels/document.xml.rels");
+  auto rels = read_text(package, "word/_rels/document.xml.rels");
   if (!rels.ok()) return base::Error(rels.error());
   std::set<std::string> keys;
   for (Placeholder& p : find_placeholders(*document, rels_targets(*rels).targets_by_id)) {
     keys.insert(std::move(p.key));
   }
   return keys;
+}
+
+base::Result<std::set<std::string>> find_image_placeholders(const std::filesystem::path& path) {
+  auto bytes = zip::read_file(path);
+  if (!bytes.ok()) return base::Error(bytes.error());
+  auto package = zip::Package::open(std::move(bytes).value());
+  if (!package.ok()) return base::Error(package.error());
+  return find_package_image_keys(*package);
 }
 
 std::set<std::string> find_image_keys(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "zip/package.h"
 
 namespace image_placeholders {
 
@@ -23,6 +24,10 @@ base::Result<std::set<std::string>> find_image_placeholders(const std::filesyste
 
 // As find_image_placeholders, with every failure giving the empty set.
 std::set<std::string> find_image_keys(const std::filesystem::path& path);
+
+// The keys of a package already in memory, or a short text when its main
+// part cannot be read.
+base::Result<std::set<std::string>> find_package_image_keys(const zip::Package& package);
 
 // The command: the picture keys of the class's template sorted by their
 // bytes; empty when the template path is blank or names nothing. Errors:

@@ -6,6 +6,7 @@
 
 #include "base/case_map.h"
 #include "base/utf8.h"
+#include "generation/docx/package_file.h"
 #include "generation/images/discovery.h"
 #include "generation/images/fit_picture.h"
 #include "generation/images/package.h"
@@ -41,13 +42,17 @@ std::string resolve_target(std::string_view source_dir, std::string_view target)
 // How many relationships of the whole package, of any type and from any
 // part's relationships, name each part: a picture part that two of them
 // name is in use elsewhere too (a header, a footer, another picture).
-std::unordered_map<std::string, int> relationship_uses(const Package& package) {
+base::Result<std::unordered_map<std::string, int>> relationship_uses(const Package& package) {
   std::unordered_map<std::string, int> uses;
-  for (const auto& [name, bytes] : package.entries()) {
+  std::string buffer;
+  for (size_t i = 0; i < package.size(); ++i) {
+    const std::string& name = package.name(i);
     const size_t rels_dir = name.rfind("_rels/");
     if (!name.ends_with(".rels") || rels_dir == std::string::npos) continue;
     const std::string source_dir = name.substr(0, rels_dir);  // "word/" or ""
-    const std::string text = base::valid_utf8(bytes);
+    auto bytes = package.read(i, buffer);
+    if (!bytes.ok()) return base::Error(bytes.error());
+    const std::string text = base::valid_utf8(*bytes);
     re2::StringPiece input(text);
     re2::StringPiece m;
     size_t pos = 0;
@@ -112,26 +117,33 @@ std::string spliced_blip(std::string_view document, const Edit& e) {
 
 }  // namespace
 
-base::Result<std::vector<std::string>> apply_image_placeholders(const std::filesystem::path& path,
-                                                                const std::vector<models::FieldInfo>& fields,
-                                                                const context::ValueMap& context) {
-  auto read = read_package(path);
-  if (!read.ok()) return base::Error(read.error());
-  Package& package = *read;
-  std::vector<std::string> warnings;
-  const std::string* document_bytes = package.find(kDocument);
-  if (document_bytes == nullptr) return warnings;
-  std::string document = base::valid_utf8(*document_bytes);
-  const std::string* rels_bytes = package.find(kDocumentRels);
-  std::string rels = rels_bytes ? base::valid_utf8(*rels_bytes) : std::string();
+base::Result<Placed> place_pictures(Package& package, const std::vector<models::FieldInfo>& fields,
+                                    const context::ValueMap& context) {
+  Placed placed;
+  std::vector<std::string>& warnings = placed.warnings;
+  const std::optional<size_t> document_index = package.find(kDocument);
+  if (!document_index) return placed;
+  std::string buffer;
+  auto document_bytes = package.read(*document_index, buffer);
+  if (!document_bytes.ok()) return base::Error(document_bytes.error());
+  auto rels_bytes = entry_content(package, kDocumentRels);
+  if (!rels_bytes.ok()) return base::Error(rels_bytes.error());
+  std::string rels = rels_bytes->has_value() ? base::valid_utf8(**rels_bytes) : std::string();
   const RelsTargets targets = rels_targets(rels);
-  const std::vector<Placeholder> placeholders = find_placeholders(document, targets.targets_by_id);
+  // Every placeholder is the description of a wp:docPr tag, whose name the
+  // repair of invalid UTF-8 leaves as it is: a part without one has none.
+  std::string document;
+  std::vector<Placeholder> placeholders;
+  if (docx::part_contains(*document_bytes, "<wp:docPr")) {
+    document = base::valid_utf8(*document_bytes);
+    placeholders = find_placeholders(document, targets.targets_by_id);
+  }
 
   if (placeholders.empty()) {
     for (const models::FieldInfo& f : fields) {
       if (f.field_type == "image" && !value_for(context, f.key).empty()) warnings.push_back(no_mark(f));
     }
-    return warnings;
+    return placed;
   }
 
   std::vector<std::string> placeholder_keys;  // lower-cased
@@ -143,7 +155,7 @@ base::Result<std::vector<std::string>> apply_image_placeholders(const std::files
   for (const models::FieldInfo& f : fields) {
     if (f.field_type == "image" || has_placeholder(base::to_lower(f.key))) candidates.push_back(&f);
   }
-  if (candidates.empty()) return warnings;
+  if (candidates.empty()) return placed;
 
   std::unordered_map<std::string, int> uses_by_id;
   for (const Placeholder& p : placeholders) ++uses_by_id[p.rel_id];
@@ -160,9 +172,11 @@ base::Result<std::vector<std::string>> apply_image_placeholders(const std::files
       paths_by_key[lower] = std::move(picture);
     }
   }
-  if (paths_by_key.empty()) return warnings;
+  if (paths_by_key.empty()) return placed;
 
-  const std::unordered_map<std::string, int> part_uses = relationship_uses(package);
+  auto uses = relationship_uses(package);
+  if (!uses.ok()) return base::Error(uses.error());
+  const std::unordered_map<std::string, int>& part_uses = *uses;
   std::vector<Edit> edits;
   std::vector<std::string> new_parts;
   for (const Placeholder& p : placeholders) {
@@ -215,7 +229,7 @@ base::Result<std::vector<std::string>> apply_image_placeholders(const std::files
     new_parts.push_back(name);
     edits.push_back({p.blip_start, p.blip_end, id});
   }
-  if (edits.empty()) return warnings;
+  if (edits.empty()) return placed;
 
   std::stable_sort(edits.begin(), edits.end(),
                    [](const Edit& a, const Edit& b) { return a.blip_start > b.blip_start; });
@@ -225,8 +239,27 @@ base::Result<std::vector<std::string>> apply_image_placeholders(const std::files
   package.put(kDocument, std::move(document));
   if (!rels.empty()) package.put(kDocumentRels, std::move(rels));
   ensure_content_types(package, new_parts);
-  if (auto st = write_package(package, path); !st.ok()) return base::Error(st.error());
-  return warnings;
+  // A rewritten package keeps no directory entries.
+  std::vector<std::string> directories;
+  for (size_t i = 0; i < package.size(); ++i) {
+    if (package.is_directory(i)) directories.push_back(package.name(i));
+  }
+  for (const std::string& name : directories) package.remove(name);
+  placed.changed = true;
+  return placed;
+}
+
+base::Result<std::vector<std::string>> apply_image_placeholders(const std::filesystem::path& path,
+                                                                const std::vector<models::FieldInfo>& fields,
+                                                                const context::ValueMap& context) {
+  auto package = read_package(path);
+  if (!package.ok()) return base::Error(package.error());
+  auto placed = place_pictures(*package, fields, context);
+  if (!placed.ok()) return base::Error(placed.error());
+  if (placed->changed) {
+    if (auto st = write_package(*package, path); !st.ok()) return base::Error(st.error());
+  }
+  return std::move(placed->warnings);
 }
 
 }  // namespace image_placeholders

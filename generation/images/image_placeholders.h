@@ -2,6 +2,9 @@
 // alternative text is one whole "{{ key }}" placeholder take the photo that
 // the value context names for that key.
 //
+// place_pictures does this in a package held in memory; it reads only the
+// main part, the relationship parts and the content types, and changes the
+// package only when at least one picture was prepared.
 // apply_image_placeholders rewrites the package at `path` in place (through
 // a temporary package, package.h) when at least one picture was prepared;
 // otherwise the file is not touched. Each picture is fitted to its frame
@@ -22,8 +25,19 @@
 #include "base/result.h"
 #include "core/models.h"
 #include "generation/values/context.h"
+#include "zip/package.h"
 
 namespace image_placeholders {
+
+struct Placed {
+  std::vector<std::string> warnings;  // in the order they arose
+  bool changed = false;               // whether any picture was put in
+};
+
+// The pictures placed in `package`, or the error text of a package that
+// could not be processed (the package is then unchanged).
+base::Result<Placed> place_pictures(zip::Package& package, const std::vector<models::FieldInfo>& fields,
+                                    const context::ValueMap& context);
 
 // The warnings of the pictures that could not be placed, in the order they
 // arose, or the error text of a package that could not be processed.

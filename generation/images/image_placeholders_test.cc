@@ -115,8 +115,7 @@ class ImagePlaceholdersTest : public base::FolderTest {
   }
 
   static std::string entry(const Package& p, const std::string& name) {
-    const std::string* bytes = p.find(name);
-    return bytes ? *bytes : "<missing " + name + ">";
+    return entry_content(p, name).value().value_or("<missing " + name + ">");
   }
 };
 
@@ -132,7 +131,7 @@ TEST_F(ImagePlaceholdersTest, PutsPhotosIntoEveryPlaceholderAndKeepsSharedParts)
 
   const Package p = read_package(docx).value();
   std::vector<std::string> names;
-  for (const auto& [name, bytes] : p.entries()) names.push_back(name);
+  for (size_t i = 0; i < p.size(); ++i) names.push_back(p.name(i));
   EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
                                              "word/_rels/document.xml.rels", "word/header1.xml",
                                              "word/_rels/header1.xml.rels", "word/media/image3.png",
@@ -144,7 +143,7 @@ TEST_F(ImagePlaceholdersTest, PutsPhotosIntoEveryPlaceholderAndKeepsSharedParts)
   EXPECT_NE(rels.find(rel("rId3", kImage, "media/image3.png")), std::string::npos) << rels;  // the header's too
   EXPECT_NE(rels.find(rel("rIdBlanko1", kImage, "media/blanko_photo2.jpg") + "</Relationships>"), std::string::npos);
   for (const auto& [id, target] : rels_targets(rels).targets_by_id) {
-    EXPECT_NE(p.find("word/" + target), nullptr) << id << " → " << target;
+    EXPECT_TRUE(p.contains("word/" + target)) << id << " → " << target;
   }
   const std::string doc = entry(p, "word/document.xml");
   EXPECT_NE(doc.find("<a:blip r:embed=\"rIdBlanko1\"></a:blip>"), std::string::npos);

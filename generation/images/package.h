@@ -1,9 +1,9 @@
-// A .docx package held in memory for rewriting: its file entries by name, in
-// order. Replacing an entry keeps its place, a new one goes to the end,
-// removing one keeps the order of the rest. Directory entries are not kept.
+// The package that picture replacement edits: a zip::Package (entries by
+// name, in order; replacing keeps an entry's place, a new one goes to the
+// end, removing one keeps the order of the rest), with the few ways of
+// reading and writing it that this module needs.
 //
-// read_package and write_package move a package between memory and a file;
-// write_package rewrites the file in place through a temporary package
+// write_package rewrites a file in place through a temporary package
 // "blanko_images_" + 8 hexadecimal digits + ".docx" in the same folder,
 // written whole, copied over the file and then deleted (a failure to delete
 // is ignored; after a failed write or copy the temporary package stays).
@@ -14,31 +14,20 @@
 #define BLANKO_GENERATION_IMAGES_PACKAGE_H_
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "base/result.h"
+#include "zip/package.h"
 
 namespace image_placeholders {
 
-class Package {
- public:
-  using Entry = std::pair<std::string, std::string>;  // name, bytes
+using Package = zip::Package;
 
-  bool contains(std::string_view name) const { return index_.count(std::string(name)) > 0; }
-  // Null when the package has no entry of that name.
-  const std::string* find(std::string_view name) const;
-  void put(std::string name, std::string bytes);
-  void remove(std::string_view name);
-  const std::vector<Entry>& entries() const { return entries_; }
-
- private:
-  std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> index_;
-};
+// The content of the entry named `name`; nothing when the package has no
+// such entry; an error when it cannot be read.
+base::Result<std::optional<std::string>> entry_content(const Package& package, std::string_view name);
 
 base::Result<Package> read_package(const std::filesystem::path& path);
 

@@ -80,11 +80,11 @@ std::string target_for_part(std::string_view part, std::string_view old_target) 
 }
 
 void ensure_content_types(Package& package, const std::vector<std::string>& new_parts) {
-  const std::string* types = package.find("[Content_Types].xml");
-  if (types == nullptr || !base::is_valid_utf8(*types)) return;
+  auto types = entry_content(package, "[Content_Types].xml");
+  if (!types.ok() || !types->has_value() || !base::is_valid_utf8(**types)) return;
   static const std::unique_ptr<re2::RE2> declared =
       compile_constant(R"re(\bExtension\s*=\s*"jpg")re", "content type regex");
-  std::string text = *types;
+  std::string text = std::move(**types);
   bool changed = false;
   for (const std::string& part : new_parts) {
     const size_t dot = part.rfind('.');

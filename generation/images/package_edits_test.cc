@@ -54,12 +54,12 @@ TEST(EnsureContentTypes, DeclaresJpgOnce) {
     Package p;
     p.put("[Content_Types].xml", in);
     ensure_content_types(p, {"word/media/a.JPG", "word/media/b.jpg"});
-    EXPECT_EQ(*p.find("[Content_Types].xml"), out) << in;
+    EXPECT_EQ(entry_content(p, "[Content_Types].xml").value(), out) << in;
   }
   Package untouched;
   untouched.put("[Content_Types].xml", "<Types></Types>");
   ensure_content_types(untouched, {"word/media/a.png"});
-  EXPECT_EQ(*untouched.find("[Content_Types].xml"), "<Types></Types>");
+  EXPECT_EQ(entry_content(untouched, "[Content_Types].xml").value(), "<Types></Types>");
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include "base/utf8.h"
 #include "generation/docx/render_text.h"
 #include "generation/images/image_keys.h"
-#include "zip/read_file.h"
-#include "zip/zip_reader.h"
+#include "generation/docx/package_file.h"
 
 namespace docx {
 namespace {
@@ -42,7 +41,10 @@ std::vector<std::string_view> matches(std::string_view text, const re2::RE2& re,
 
 }  // namespace
 
-std::vector<std::string> part_texts(std::string_view part) {
+namespace {
+
+// The joined texts of the paragraphs of `part` that have text.
+std::vector<std::string> paragraph_texts(std::string_view part) {
   const auto paragraph = compile("(?s)<w:p\\b[^>]*>.*?</w:p>");
   // The opening tag may not end in "/>": an empty element holds no text.
   const auto text_element = compile("(?s)(<w:t\\b(?:[^>]*[^>/])?>)(.*?)(</w:t>)");
@@ -52,36 +54,48 @@ std::vector<std::string> part_texts(std::string_view part) {
     for (std::string_view text : matches(span, *text_element, 2)) joined.append(text);
     if (!joined.empty()) texts.push_back(std::move(joined));
   }
+  return texts;
+}
+
+}  // namespace
+
+std::vector<std::string> part_texts(std::string_view part) {
+  std::vector<std::string> texts = paragraph_texts(part);
   if (texts.empty()) texts.emplace_back(part);
   return texts;
 }
 
-base::Result<std::set<std::string>, DocxError> scan_placeholders(const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
-  if (!bytes.ok()) return fail("Не удалось открыть " + path.string() + ": ", bytes.error());
-  auto reader = zip::ZipReader::open(*bytes);
-  if (!reader.ok()) return fail("Не удалось прочитать DOCX: ", reader.error());
-
+base::Result<std::set<std::string>, DocxError> scan_package(const zip::Package& package) {
   const auto placeholder = compile(placeholder_pattern());
   std::set<std::string> keys;
-  for (size_t i = 0; i < reader->entries().size(); ++i) {
-    const zip::ZipEntry& entry = reader->entries()[i];
-    auto data = reader->open_entry(i);
-    if (!data.ok()) return fail("Ошибка ZIP: ", data.error());
-    if (entry.is_directory() || !entry.name.starts_with("word/") || !entry.name.ends_with(".xml")) {
-      continue;
-    }
-    auto content = reader->read(i, *data);
+  auto add_keys = [&](std::string_view text) {
+    for (std::string_view key : matches(text, *placeholder, 1)) keys.insert(base::trim(key));
+  };
+  std::string buffer;  // one for every part, grown to the largest
+  for (size_t i = 0; i < package.size(); ++i) {
+    if (auto st = package.check(i); !st.ok()) return fail("Ошибка ZIP: ", st.error());
+    const std::string& name = package.name(i);
+    if (package.is_directory(i) || !name.starts_with("word/") || !name.ends_with(".xml")) continue;
+    auto content = package.read(i, buffer);
     if (!content.ok()) return fail("Ошибка чтения XML: ", content.error());
-    if (!base::is_valid_utf8(*content)) {
-      return fail("Ошибка чтения XML: ", "данные не в кодировке UTF-8");
-    }
-    for (const std::string& text : part_texts(*content)) {
-      for (std::string_view key : matches(text, *placeholder, 1)) keys.insert(base::trim(key));
-    }
+    if (!is_utf8_part(*content)) return fail("Ошибка чтения XML: ", "данные не в кодировке UTF-8");
+    // Without a "{" no placeholder can be formed.
+    if (content->find('{') == std::string_view::npos) continue;
+    const std::vector<std::string> texts = paragraph_texts(*content);
+    if (texts.empty()) add_keys(*content);  // the whole part, markup included
+    for (const std::string& text : texts) add_keys(text);
   }
-  for (const std::string& key : image_placeholders::find_image_keys(path)) keys.insert(key);
+  // Picture keys never fail the scan.
+  if (auto pictures = image_placeholders::find_package_image_keys(package); pictures.ok()) {
+    keys.insert(pictures->begin(), pictures->end());
+  }
   return keys;
+}
+
+base::Result<std::set<std::string>, DocxError> scan_placeholders(const std::filesystem::path& path) {
+  auto package = read_package(path);
+  if (!package.ok()) return base::Err<DocxError>{std::move(package).error()};
+  return scan_package(*package);
 }
 
 }  // namespace docx

@@ -7,7 +7,10 @@
 // a part where no paragraph has text (styles, settings, a header holding
 // only a picture) is searched as one whole text, markup included. Keys are
 // the placeholders' inner texts trimmed, compared exactly, sorted by bytes;
-// a blank placeholder gives the empty key. The file is only read.
+// a blank placeholder gives the empty key. A part whose text holds no "{"
+// can form no placeholder and is not searched. scan_package works on a
+// package already in memory (scan_template scans the package it has just
+// converted); scan_placeholders reads the file once and never writes it.
 //
 // Thread-safe: calls are independent.
 // Errors: a DocxError with one of the module's Russian messages; a part that
@@ -23,11 +26,15 @@
 
 #include "base/result.h"
 #include "generation/docx/docx_error.h"
+#include "zip/package.h"
 
 namespace docx {
 
 // The texts of one part in which placeholders are searched.
 std::vector<std::string> part_texts(std::string_view part);
+
+// The text and picture keys of a package already in memory.
+base::Result<std::set<std::string>, DocxError> scan_package(const zip::Package& package);
 
 // The text and picture keys of the template at `path`.
 base::Result<std::set<std::string>, DocxError> scan_placeholders(const std::filesystem::path& path);

@@ -13,6 +13,7 @@
 #include "core/catalogue/fields.h"
 #include "core/paths.h"
 #include "generation/docx/content_controls.h"
+#include "generation/docx/package_file.h"
 #include "generation/scan/scan_placeholders.h"
 #include "generation/images/image_keys.h"
 
@@ -139,16 +140,23 @@ base::Result<models::ScanSummary> scan_template(int64_t class_id,
     }
   }
 
-  if (auto converted = docx::convert_content_controls(template_path); !converted) {
-    return base::Error(converted.error().message);
+  // One read of the template: its controls are converted (and the template
+  // rewritten when any was), and the converted package is scanned in memory.
+  auto package = docx::read_package(template_path);
+  if (!package) return base::Error(package.error().message);
+  auto converted = docx::convert_package_controls(*package);
+  if (!converted) return base::Error(converted.error().message);
+  if (!converted->empty()) {
+    if (auto st = docx::replace_template(*package, template_path); !st) return base::Error(st.error().message);
   }
-  auto scanned = docx::scan_placeholders(template_path);
+  auto scanned = docx::scan_package(*package);
   if (!scanned) return base::Error(scanned.error().message);
   std::set<std::string> found = std::move(scanned).value();
   // A blank placeholder names no field: it is skipped, not refused.
   found.erase("");
   if (found.empty()) return base::Error("Плейсхолдеры {{ … }} в шаблоне не найдены.");
-  const std::set<std::string> pictures = image_placeholders::find_image_keys(template_path);
+  const std::set<std::string> pictures =
+      image_placeholders::find_package_image_keys(*package).value_or(std::set<std::string>{});
 
   auto fields = catalogue::list_fields_db(*db, class_id);
   if (!fields) return base::Error(fields.error());

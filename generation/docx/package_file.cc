@@ -1,0 +1,68 @@
+#include "generation/docx/package_file.h"
+
+#include <string.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "base/utf8.h"
+#include "zip/read_file.h"
+#include "zip/zip_writer.h"
+
+namespace docx {
+
+bool part_contains(std::string_view text, std::string_view needle) {
+  return ::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
+}
+
+bool is_utf8_part(std::string_view text) {
+  size_t ascii = 0;  // the length of the leading ASCII run
+  while (true) {
+    while (ascii + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + ascii, 8);
+      if (word & 0x8080808080808080ull) break;
+      ascii += 8;
+    }
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    if (ascii == text.size()) return true;
+    // A non-ASCII character: check up to the next long ASCII run.
+    size_t end = ascii;
+    size_t plain = 0;
+    while (end < text.size() && plain < 64) {
+      plain = static_cast<unsigned char>(text[end]) < 0x80 ? plain + 1 : 0;
+      ++end;
+    }
+    // Cut inside the ASCII run, which no multi-byte character spans.
+    if (!base::is_valid_utf8(text.substr(ascii, end - ascii))) return false;
+    ascii = end;
+  }
+}
+
+base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path) {
+  auto bytes = zip::read_file(path);
+  if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
+  auto package = zip::Package::open(std::move(bytes).value());
+  if (!package.ok()) return docx_fail("Не удалось прочитать DOCX: ", package.error());
+  return std::move(package).value();
+}
+
+base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,
+                                            const std::string& create_lead_in) {
+  auto writer = zip::ZipWriter::create(path, zip::dos_time_now());
+  if (!writer.ok()) return docx_fail(create_lead_in, writer.error());
+  auto written = package.write_to(*writer);
+  if (written.ok()) return {};
+  const zip::Package::WriteError& e = written.error();
+  switch (e.step) {
+    case zip::Package::WriteStep::kStart:
+      return docx_fail("Ошибка записи ZIP: ", e.text);
+    case zip::Package::WriteStep::kWrite:
+      return docx_fail("Ошибка записи файла: ", e.text);
+    case zip::Package::WriteStep::kFinish:
+      return docx_fail("Не удалось завершить DOCX: ", e.text);
+  }
+  return docx_fail("Не удалось завершить DOCX: ", e.text);
+}
+
+}  // namespace docx

@@ -1,0 +1,44 @@
+// Moving a package between a file and memory with the module's messages.
+//
+// read_package reads the whole file once and its ZIP directory; the entries
+// stay compressed until a step reads them (zip/package.h). write_package
+// writes a package whole to a file: created, or truncated when it exists.
+//
+// Thread-safe: calls on different files are independent.
+// Errors: a DocxError: "Не удалось открыть {path}: …" and "Не удалось
+// прочитать DOCX: …" when reading; when writing, `create_lead_in` followed by
+// the system's text, then "Ошибка записи ZIP: …", "Ошибка записи файла: …" or
+// "Не удалось завершить DOCX: …". What was written before a failure stays.
+#ifndef BLANKO_GENERATION_DOCX_PACKAGE_FILE_H_
+#define BLANKO_GENERATION_DOCX_PACKAGE_FILE_H_
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "generation/docx/docx_error.h"
+#include "zip/package.h"
+
+namespace docx {
+
+base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path);
+
+base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,
+                                            const std::string& create_lead_in);
+
+// Whether `text` holds `needle`; fast on parts of any size.
+bool part_contains(std::string_view text, std::string_view needle);
+
+// Whether `text` is valid UTF-8, with runs of ASCII checked eight bytes at a
+// time, so a large part costs little.
+bool is_utf8_part(std::string_view text);
+
+// The DocxError "lead-in + detail".
+inline base::Err<DocxError> docx_fail(std::string lead_in, const std::string& detail) {
+  return base::Err<DocxError>{DocxError{std::move(lead_in) + detail}};
+}
+
+}  // namespace docx
+
+#endif  // BLANKO_GENERATION_DOCX_PACKAGE_FILE_H_

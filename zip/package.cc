@@ -1,0 +1,124 @@
+#include "zip/package.h"
+
+#include "zip/zip_codecs.h"
+
+namespace zip {
+
+Package::Package(std::unique_ptr<std::string> archive, ZipReader reader)
+    : archive_(std::move(archive)), reader_(std::move(reader)) {
+  entries_.reserve(reader_->entries().size());
+  for (size_t i = 0; i < reader_->entries().size(); ++i) {
+    const ZipEntry& e = reader_->entries()[i];
+    entries_.push_back({e.name, e.is_directory(), i, std::nullopt});
+  }
+  reindex();
+}
+
+Package::Package() = default;
+Package::Package(Package&&) noexcept = default;
+Package& Package::operator=(Package&&) noexcept = default;
+Package::~Package() = default;
+
+base::Result<Package> Package::open(std::string archive) {
+  auto bytes = std::make_unique<std::string>(std::move(archive));
+  auto reader = ZipReader::open(*bytes);
+  if (!reader.ok()) return base::Error(reader.error());
+  return Package(std::move(bytes), std::move(reader).value());
+}
+
+void Package::reindex() {
+  index_.clear();
+  // With two entries of one name, the first is the one found.
+  for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
+}
+
+std::optional<size_t> Package::find(std::string_view name) const {
+  const auto it = index_.find(std::string(name));
+  if (it == index_.end()) return std::nullopt;
+  return it->second;
+}
+
+base::Status Package::check(size_t index) const {
+  const Entry& e = entries_[index];
+  if (e.content || !e.source) return {};
+  auto data = reader_->open_entry(*e.source);
+  if (!data.ok()) return base::Error(data.error());
+  return {};
+}
+
+base::Result<std::string_view> Package::read(size_t index, std::string& buffer) const {
+  const Entry& e = entries_[index];
+  if (e.content) return std::string_view(*e.content);
+  if (e.decoded) return std::string_view(*e.decoded);
+  if (!e.source || e.directory) return std::string_view();
+  auto data = reader_->open_entry(*e.source);
+  if (!data.ok()) return base::Error(data.error());
+  const uint64_t size = reader_->entries()[*e.source].uncompressed_size;
+  if (size > kDecodedCacheSize - decoded_size_) {
+    if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return base::Error(st.error());
+    return std::string_view(buffer);
+  }
+  std::string decoded;
+  if (auto st = reader_->read_into(*e.source, *data, decoded); !st.ok()) return base::Error(st.error());
+  decoded_size_ += decoded.size();
+  e.decoded = std::move(decoded);
+  return std::string_view(*e.decoded);
+}
+
+void Package::put(std::string name, std::string content) {
+  if (const auto it = index_.find(name); it != index_.end()) {
+    Entry& e = entries_[it->second];
+    e.directory = false;
+    e.content = std::move(content);
+    if (e.decoded) {
+      decoded_size_ -= e.decoded->size();
+      e.decoded.reset();
+    }
+    return;
+  }
+  index_.emplace(name, entries_.size());
+  entries_.push_back({std::move(name), false, std::nullopt, std::move(content)});
+}
+
+void Package::remove(std::string_view name) {
+  const auto it = index_.find(std::string(name));
+  if (it == index_.end()) return;
+  const Entry& e = entries_[it->second];
+  if (e.decoded) decoded_size_ -= e.decoded->size();
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  reindex();
+}
+
+base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) const {
+  auto fail = [](WriteStep step, std::string text) { return base::Err<WriteError>{{step, std::move(text)}}; };
+  std::string buffer;  // one for every entry decoded, grown to the largest
+  for (const Entry& e : entries_) {
+    if (e.directory && !e.content) {
+      if (auto st = writer.add_directory(e.name); !st.ok()) return fail(WriteStep::kStart, st.error());
+      continue;
+    }
+    if (auto st = writer.start_file(e.name); !st.ok()) return fail(WriteStep::kStart, st.error());
+    if (!e.content && e.source) {
+      const ZipEntry& source = reader_->entries()[*e.source];
+      auto data = reader_->open_entry(*e.source);
+      if (!data.ok()) return fail(WriteStep::kWrite, data.error());
+      if (source.method == static_cast<uint16_t>(ZipMethod::kDeflate)) {
+        if (auto st = writer.write_deflated(*data, source.crc32, source.uncompressed_size); !st.ok()) {
+          return fail(WriteStep::kWrite, st.error());
+        }
+        continue;
+      }
+      auto content = read(static_cast<size_t>(&e - entries_.data()), buffer);
+      if (!content.ok()) return fail(WriteStep::kWrite, content.error());
+      if (auto st = writer.write(*content); !st.ok()) return fail(WriteStep::kWrite, st.error());
+      continue;
+    }
+    if (auto st = writer.write(e.content ? *e.content : std::string()); !st.ok()) {
+      return fail(WriteStep::kWrite, st.error());
+    }
+  }
+  if (auto st = writer.finish(); !st.ok()) return fail(WriteStep::kFinish, st.error());
+  return {};
+}
+
+}  // namespace zip

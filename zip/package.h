@@ -1,0 +1,103 @@
+// A ZIP package held in memory while it is rewritten: the source archive's
+// bytes, its entries in order, and the new content of the entries that were
+// changed or added.
+//
+// An entry that nobody changes stays compressed in the source until it is
+// written. read() decodes it and keeps what it decoded for the next reader
+// while all such copies together stay within kDecodedCacheSize; beyond that
+// it decodes into the caller's buffer and keeps nothing. So several steps
+// that read the same small parts decode them once, and a package costs its
+// archive's bytes, the content of the entries actually changed and at most
+// kDecodedCacheSize more. write_to() copies an unchanged Deflate entry
+// as its compressed bytes, without decoding it again; every other file entry
+// is compressed anew. Replacing an entry keeps its place, a new one goes to
+// the end, removing one keeps the order of the rest. Directory entries are
+// kept as directory entries.
+//
+// A Package is movable, not copyable, and not thread-safe. Errors: the ZIP
+// layer's texts, without a lead-in; write_to tells which step failed.
+#ifndef BLANKO_ZIP_PACKAGE_H_
+#define BLANKO_ZIP_PACKAGE_H_
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/result.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
+
+namespace zip {
+
+class Package {
+ public:
+  static constexpr size_t kDecodedCacheSize = size_t{32} << 20;
+
+  // An empty package, to be filled with put.
+  Package();
+  // Takes the archive's bytes and reads its directory (ZipReader::open).
+  static base::Result<Package> open(std::string archive);
+
+  Package(Package&&) noexcept;
+  Package& operator=(Package&&) noexcept;
+  Package(const Package&) = delete;
+  Package& operator=(const Package&) = delete;
+  ~Package();
+
+  size_t size() const { return entries_.size(); }
+  const std::string& name(size_t index) const { return entries_[index].name; }
+  bool is_directory(size_t index) const { return entries_[index].directory; }
+  // True when the entry was put (changed or added) since the package was read.
+  bool changed(size_t index) const { return entries_[index].content.has_value(); }
+  std::optional<size_t> find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name).has_value(); }
+
+  // Checks that a source entry can be decoded (ZipReader::open_entry);
+  // always succeeds for an entry that was put. REQUIRES: index < size().
+  base::Status check(size_t index) const;
+
+  // The entry's content: what was put, else the source entry decoded (kept,
+  // or into `buffer`). The view is valid until the next put or remove, or
+  // the next use of `buffer`. REQUIRES: index < size().
+  base::Result<std::string_view> read(size_t index, std::string& buffer) const;
+
+  // Gives the entry named `name` this content (a file entry), in its place
+  // or at the end.
+  void put(std::string name, std::string content);
+  void remove(std::string_view name);
+
+  // Why writing stopped: starting an entry (a directory entry or a file
+  // entry), writing its content, or finishing the archive.
+  enum class WriteStep { kStart, kWrite, kFinish };
+  struct WriteError {
+    WriteStep step;
+    std::string text;
+  };
+  // Writes every entry, in order, to `writer` and finishes it.
+  base::Result<void, WriteError> write_to(ZipWriter& writer) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    bool directory = false;
+    std::optional<size_t> source;        // index in the source archive
+    std::optional<std::string> content;  // what was put
+    mutable std::optional<std::string> decoded;  // the source entry, kept
+  };
+  Package(std::unique_ptr<std::string> archive, ZipReader reader);
+  void reindex();
+
+  std::unique_ptr<std::string> archive_;  // stable address: the reader views it
+  std::optional<ZipReader> reader_;  // none for a package built from nothing
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t> index_;
+  mutable size_t decoded_size_ = 0;  // bytes kept in `decoded` copies
+};
+
+}  // namespace zip
+
+#endif  // BLANKO_ZIP_PACKAGE_H_
