@@ -1,17 +1,18 @@
 // blanko-server-bench: the add-in server under misbehaving clients.
 //
-// The server runs in this process on a free port with a data folder of its
-// own. First a baseline: the median time of one /api/health request with
+// The server runs in a child process on a free port with a data folder of
+// its own, so its resident size is its own. First a baseline: the median time of one /api/health request with
 // nothing else going on. Then each misbehaving client of
 // addin/server/test_client.h runs for a while (12 s; 2 s with --quick) while
 // a normal client asks /api/health once a second. For each it prints the
 // slowest of those answers and its ratio to the baseline, the resident size
-// the process gained, and for the endless chunked body the most bytes the
+// the server process gained, and for the endless chunked body the most bytes the
 // server took from one connection's socket.
 //
 // --serve SECONDS only starts the server and prints its port, for trying it
 // with curl by hand.
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +59,29 @@ double health_ms(uint16_t port) {
 
 }  // namespace
 
+// The resident size of process `pid` in KiB (0 when unknown).
+uint64_t resident_kib(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  uint64_t kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::strtoull(line + 6, nullptr, 10);
+  }
+  std::fclose(f);
+  return kib;
+}
+
+// Runs the server until killed; the port is taken before the fork.
+[[noreturn]] void run_server(uint16_t port) {
+  addin_server::start_on_port(port);
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+double mib(uint64_t after_kib, uint64_t before_kib) {
+  return (static_cast<double>(after_kib) - static_cast<double>(before_kib)) / 1024;
+}
+
 int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
@@ -67,20 +91,29 @@ int main(int argc, char** argv) {
   if (::mkdtemp(folder) == nullptr) return 1;
   ::setenv("APPDATA", folder, 1);
   const uint16_t port = free_port();
-  addin_server::start_on_port(port);
-  for (int i = 0; i < 500 && !addin_server::status().running; ++i) {
+  const pid_t server = ::fork();
+  if (server < 0) return 1;
+  if (server == 0) run_server(port);
+  auto finish = [&](int code) {
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(folder);
+    return code;
+  };
+  bool up = false;
+  for (int i = 0; i < 500 && !up; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    up = health_ms(port) < 1e9;
   }
-  if (!addin_server::status().running) {
-    std::fprintf(stderr, "server did not start: %s\n", addin_server::status().error.c_str());
-    return 1;
+  if (!up) {
+    std::fprintf(stderr, "server did not start (see %s/Blanko/addin.log)\n", folder);
+    return finish(1);
   }
   if (serve) {
     std::printf("https://localhost:%u/ for %s s\n", port, argv[2]);
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[2])));
-    std::filesystem::remove_all(folder);
-    return 0;
+    return finish(0);
   }
 
   std::vector<double> base;
@@ -98,7 +131,7 @@ int main(int argc, char** argv) {
       {"trickled 65,536-byte body", 1, [&](const std::atomic<bool>& stop) { client::trickle_body(port, stop); }},
       {"eight slow header senders", 8, [&](const std::atomic<bool>& stop) { client::slow_headers(port, stop); }},
       {"endless chunked body", 1,
-       [&](const std::atomic<bool>& stop) { client::endless_chunked(port, port, stop, &chunked_consumed); }},
+       [&](const std::atomic<bool>& stop) { client::endless_chunked(port, stop, &chunked_consumed, server); }},
       {"100,000-line header", 1, [&](const std::atomic<bool>& stop) { client::huge_header(port, stop); }},
       {"forty silent connections", 1,
        [&](const std::atomic<bool>& stop) {
@@ -108,10 +141,10 @@ int main(int argc, char** argv) {
          for (int fd : silent) ::close(fd);
        }},
   };
-  const uint64_t start_kib = bench::current_memory_kib();
+  const uint64_t start_kib = resident_kib(server);
   const int seconds = quick ? 2 : 12;
   for (const Case& c : cases) {
-    const uint64_t before_kib = bench::current_memory_kib();
+    const uint64_t before_kib = resident_kib(server);
     std::atomic<bool> stop{false};
     std::vector<std::thread> hostile;
     for (int i = 0; i < c.copies; ++i) hostile.emplace_back(c.run, std::cref(stop));
@@ -126,15 +159,12 @@ int main(int argc, char** argv) {
     }
     stop = true;
     for (std::thread& t : hostile) t.join();
-    const uint64_t after_kib = bench::current_memory_kib();
-    std::printf("%-28s health %d/%d answered, slowest %.1f ms (%.1fx baseline), resident %+.1f MiB\n", c.name,
-                answered, seconds, slowest, slowest / baseline,
-                (static_cast<double>(after_kib) - static_cast<double>(before_kib)) / 1024);
+    std::printf("%-28s health %d/%d answered, slowest %.1f ms (%.1fx baseline), server resident %+.1f MiB\n",
+                c.name, answered, seconds, slowest, slowest / baseline, mib(resident_kib(server), before_kib));
   }
   std::printf("endless chunked body: at most %lu bytes taken from one connection's socket (body limit 65536)\n",
               static_cast<unsigned long>(chunked_consumed.load()));
-  std::printf("whole run: resident %+.1f MiB\n",
-              (static_cast<double>(bench::current_memory_kib()) - static_cast<double>(start_kib)) / 1024);
-  std::filesystem::remove_all(folder);
-  return 0;
+  std::printf("whole run: server resident %+.1f MiB (%.1f MiB now)\n", mib(resident_kib(server), start_kib),
+              static_cast<double>(resident_kib(server)) / 1024);
+  return finish(0);
 }

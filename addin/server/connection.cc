@@ -35,7 +35,7 @@ constexpr char kTooLarge[] = "слишком большой запрос";
 bool is_malformed(const error_code& ec) {
   if (ec.category() != http::make_error_code(http::error::bad_method).category()) return false;
   return ec != http::error::end_of_stream && ec != http::error::partial_message &&
-         ec != http::error::need_more;
+         ec != http::error::short_read && ec != http::error::need_more;
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {

@@ -334,7 +334,7 @@ TEST_F(Server, MisbehavingClientsDoNotHoldOthers) {
       {"trickled body", 1, [port](const std::atomic<bool>& stop) { test_client::trickle_body(port, stop); }},
       {"slow header lines", 8, [port](const std::atomic<bool>& stop) { test_client::slow_headers(port, stop); }},
       {"endless chunked body", 1,
-       [&](const std::atomic<bool>& stop) { test_client::endless_chunked(port, port, stop, &chunked_consumed); }},
+       [&](const std::atomic<bool>& stop) { test_client::endless_chunked(port, stop, &chunked_consumed); }},
       {"100,000 header lines", 1, [port](const std::atomic<bool>& stop) { test_client::huge_header(port, stop); }},
       {"silent connections", 1,
        [port](const std::atomic<bool>& stop) {

@@ -20,8 +20,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -127,29 +129,41 @@ inline int status_of(const std::string& answer) {
 
 // Bytes the server has read from its socket of the connection whose client
 // end is `client_port` (TLS records, handshake included); none once the
-// server has closed it. The server must run in this process.
-inline std::optional<uint64_t> server_consumed(uint16_t server_port, uint16_t client_port) {
-  DIR* dir = ::opendir("/proc/self/fd");
-  if (dir == nullptr) return std::nullopt;
+// server has closed it. The server runs in this process, or in the process
+// `server_pid`, whose sockets are looked at through copies of them.
+inline std::optional<uint64_t> server_consumed(uint16_t server_port, uint16_t client_port, pid_t server_pid = 0) {
+  const std::string folder = server_pid == 0 ? "/proc/self/fd" : "/proc/" + std::to_string(server_pid) + "/fd";
+  const int pidfd = server_pid == 0 ? -1 : static_cast<int>(::syscall(SYS_pidfd_open, server_pid, 0));
+  if (server_pid != 0 && pidfd < 0) return std::nullopt;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (pidfd >= 0) ::close(pidfd);
+    return std::nullopt;
+  }
   std::optional<uint64_t> found;
   while (dirent* entry = ::readdir(dir)) {
-    const int fd = std::atoi(entry->d_name);
-    if (fd <= 2 || fd == ::dirfd(dir)) continue;
+    const int number = std::atoi(entry->d_name);
+    if (number <= 2 || (server_pid == 0 && number == ::dirfd(dir))) continue;
+    const int fd = pidfd < 0 ? number : static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, number, 0));
+    if (fd < 0) continue;
     sockaddr_in local{}, peer{};
     socklen_t size = sizeof local;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET) continue;
-    size = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
-    if (ntohs(local.sin_port) != server_port || ntohs(peer.sin_port) != client_port) continue;
+    socklen_t peer_size = sizeof peer;
     tcp_info info{};
     socklen_t info_size = sizeof info;
     int unread = 0;
-    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &info_size) != 0 || ::ioctl(fd, FIONREAD, &unread) != 0) {
-      continue;
+    // The unread count first: bytes arriving in between can only make the
+    // figure larger, never wrap it below zero.
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 && local.sin_family == AF_INET &&
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) == 0 &&
+        ntohs(local.sin_port) == server_port && ntohs(peer.sin_port) == client_port &&
+        ::ioctl(fd, FIONREAD, &unread) == 0 && ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &info_size) == 0) {
+      found = info.tcpi_bytes_received - std::min<uint64_t>(info.tcpi_bytes_received, static_cast<uint64_t>(unread));
     }
-    found = info.tcpi_bytes_received - static_cast<uint64_t>(unread);
+    if (pidfd >= 0) ::close(fd);
   }
   ::closedir(dir);
+  if (pidfd >= 0) ::close(pidfd);
   return found;
 }
 
@@ -179,8 +193,8 @@ inline void slow_headers(uint16_t port, const std::atomic<bool>& stop) {
 
 // A chunked body that never ends, sent as fast as the server takes it;
 // `max_consumed` gets the most bytes the server took from one connection.
-inline void endless_chunked(uint16_t port, uint16_t server_port, const std::atomic<bool>& stop,
-                            std::atomic<uint64_t>* max_consumed = nullptr) {
+inline void endless_chunked(uint16_t port, const std::atomic<bool>& stop,
+                            std::atomic<uint64_t>* max_consumed = nullptr, pid_t server_pid = 0) {
   const std::string chunk = "1000\r\n" + std::string(4096, '{') + "\r\n";
   while (!stop) {
     TlsClient client(port);
@@ -189,7 +203,7 @@ inline void endless_chunked(uint16_t port, uint16_t server_port, const std::atom
                 "Transfer-Encoding: chunked\r\n\r\n");
     while (!stop && client.send(chunk)) {
       if (max_consumed != nullptr) {
-        const uint64_t taken = server_consumed(server_port, mine).value_or(0);
+        const uint64_t taken = server_consumed(port, mine, server_pid).value_or(0);
         if (taken > *max_consumed) *max_consumed = taken;
       }
     }
