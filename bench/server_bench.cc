@@ -12,6 +12,7 @@
 // --serve SECONDS only starts the server and prints its port, for trying it
 // with curl by hand.
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -74,6 +75,7 @@ uint64_t resident_kib(pid_t pid) {
 
 // Runs the server until killed; the port is taken before the fork.
 [[noreturn]] void run_server(uint16_t port) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the benchmark
   addin_server::start_on_port(port);
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
