@@ -115,6 +115,11 @@ std::string error_of(const Answer& answer) {
   return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : "<" + answer.body + ">";
 }
 
+// What the server may take from a socket beyond the request's own bytes: the
+// handshake and TLS framing, and one record that the TLS layer reads ahead
+// into its buffer (at most 17 KiB) but never decrypts.
+constexpr size_t kTlsSlack = 4096 + 17 * 1024;
+
 // Runs first in this program: the server has not been started yet.
 TEST(ServerStart, BusyPortEndsInErrorWithOneLogLine) {
   catalogue::TempDataFolder data;
@@ -360,9 +365,9 @@ TEST_F(Server, MisbehavingClientsDoNotHoldOthers) {
     for (std::thread& t : hostile) t.join();
   }
   // The chunked body, which nobody reads, is taken from the socket no further
-  // than the body limit (plus the handshake, the head and TLS framing).
+  // than the body limit.
   EXPECT_GT(chunked_consumed, 0u);
-  EXPECT_LE(chunked_consumed, kMaxBody + 4096);
+  EXPECT_LE(chunked_consumed, kMaxBody + 1024 + kTlsSlack);
 }
 
 // A refused request gets its answer even while the client is still sending
@@ -428,8 +433,7 @@ TEST_F(Server, RefusalsReachClientsThatAreStillSending) {
       const Answer answer = parse(client.read_all());
       EXPECT_EQ(answer.status, c.status);
       EXPECT_THAT(error_of(answer), testing::StartsWith(c.error));
-      // Socket bytes: the body limit plus the handshake, the head and TLS framing.
-      EXPECT_LE(consumed, kMaxBody + c.head.size() + 4096);
+      EXPECT_LE(consumed, kMaxBody + c.head.size() + kTlsSlack);
     }
   }
   EXPECT_TRUE(addin_fields::load_custom().empty());
