@@ -6,8 +6,12 @@
 // (XDG_CONFIG_HOME unset or empty: $HOME/.config). Every change reads the
 // file, changes it and writes it back through a temporary file and a rename,
 // so readers (Word's stand-in in tests, another process) see the old or the
-// new store. A file that cannot be parsed reads as an empty store and is
-// replaced on the next change.
+// new store. A missing file is an empty store. A file that is not a store
+// (damaged, cut short) reads as an empty store, but is never written over:
+// the next change first moves it to "<name>.damaged-<date>-<time>" beside
+// it and fails with an error that names the kept copy; the change after that
+// starts a new store. A file that cannot be read fails every change with the
+// system's message.
 //
 // Thread safety: changes are serialised by one lock per object; the file
 // itself is not locked between processes.

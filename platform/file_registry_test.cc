@@ -50,13 +50,32 @@ TEST_F(FileRegistryTest, ValuesOfOtherTypesAreNotText) {
   EXPECT_EQ(registry.read_string("K", "b"), std::nullopt);
 }
 
-TEST_F(FileRegistryTest, UnreadableStoreIsEmptyAndReplacedOnChange) {
+// A damaged store reads as empty, but the first change keeps it aside under
+// a new name, whole, and says where; the change after that starts afresh.
+TEST_F(FileRegistryTest, DamagedStoreIsKeptAsideNotOverwritten) {
   const auto file = dir_ / "user.json";
-  ASSERT_TRUE(base::replace_file(file, dir_ / "t", "{not json").ok());
-  FileRegistry registry(file);
-  EXPECT_FALSE(registry.key_exists("K"));
-  ASSERT_TRUE(registry.create_key("K").ok());
-  EXPECT_TRUE(FileRegistry(file).key_exists("K"));
+  const std::string damaged = R"({"keys":{"Other":{"v":{"type":"REG_SZ","data":"keep me"}}})";  // cut short
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(base::replace_file(file, dir_ / "t", damaged).ok());
+    FileRegistry registry(file);
+    EXPECT_FALSE(registry.key_exists("Other"));
+    auto created = registry.create_key("K");
+    ASSERT_FALSE(created.ok());
+    EXPECT_NE(created.error().find("повреждён; он сохранён как"), std::string::npos) << created.error();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(registry.create_key("K").ok());
+    EXPECT_TRUE(FileRegistry(file).key_exists("K"));
+    std::filesystem::remove(file);
+  }
+  // Both damaged copies are there, under different names, unchanged.
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    if (entry.path().filename().string().rfind("user.json.damaged-", 0) != 0) continue;
+    ++kept;
+    EXPECT_EQ(base::read_file(entry.path()).value_or(""), damaged);
+  }
+  EXPECT_EQ(kept, 2);
 }
 
 TEST_F(FileRegistryTest, DefaultFileFollowsTheConfigFolder) {

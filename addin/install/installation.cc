@@ -114,11 +114,17 @@ InstallResult install_manifest(const Environment& env) {
   if (auto written = overwrite(target, *env.manifest); !written.ok()) {
     return failed(true, "Не удалось скопировать манифест:\n" + written.error());
   }
+  // Registry failures also go to the log: one may mean a damaged store that
+  // was kept aside, which the user should be able to find later.
   if (auto opened = env.registry->create_key(kRegistryKey); !opened.ok()) {
-    return failed(true, "Не удалось открыть реестр: " + opened.error());
+    const std::string message = "Не удалось открыть реестр: " + opened.error();
+    paths::log_line("addin.log", message);
+    return failed(true, message);
   }
   if (auto set = env.registry->set_string(kRegistryKey, kAddinId, text_of(target)); !set.ok()) {
-    return failed(true, "Не удалось записать манифест в реестр: " + set.error());
+    const std::string message = "Не удалось записать манифест в реестр: " + set.error();
+    paths::log_line("addin.log", message);
+    return failed(true, message);
   }
   std::filesystem::remove(legacy_wef(), ec);
   if (!is_manifest_installed(*env.registry)) {

@@ -12,6 +12,7 @@
 #include "platform/fake_certificate_tool.h"
 #include "platform/fake_default_handler.h"
 #include "platform/fake_registry.h"
+#include "platform/file_registry.h"
 
 namespace word_addin {
 namespace {
@@ -162,6 +163,36 @@ TEST_F(Installation, FailuresAfterTheCertificate) {
   e.tool = &tool;
   result = install_manifest(e);
   EXPECT_FALSE(result.ok);
+}
+
+// A registry store that does not parse is kept whole beside it, the install
+// says where and writes the same to the log; the next install succeeds.
+TEST_F(Installation, DamagedRegistryStoreIsKeptAndLogged) {
+  const auto store = data_.root() / "registry" / "user.json";
+  std::filesystem::create_directories(store.parent_path());
+  const std::string damaged = "{\"keys\": {\"Software\\\\Other\": {";
+  ASSERT_TRUE(base::replace_file(store, store.string() + ".t", damaged).ok());
+  platform::FileRegistry registry(store);
+  Environment e = env();
+  e.registry = &registry;
+  tool_.script = {trusted(), trusted()};
+
+  InstallResult first = install_manifest(e);
+  EXPECT_FALSE(first.ok);
+  EXPECT_THAT(first.message, testing::StartsWith("Не удалось открыть реестр: файл реестра"));
+  EXPECT_THAT(first.message, testing::HasSubstr("сохранён как"));
+  const std::string log = base::read_file(data_.data_dir() / "addin.log").value_or("");
+  EXPECT_THAT(log, testing::HasSubstr(first.message));
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(store.parent_path())) {
+    if (entry.path().filename().string().rfind("user.json.damaged-", 0) != 0) continue;
+    ++kept;
+    EXPECT_EQ(base::read_file(entry.path()).value_or(""), damaged);
+  }
+  EXPECT_EQ(kept, 1);
+
+  EXPECT_TRUE(install_manifest(e).ok);
+  EXPECT_EQ(registry.read_string(kRegistryKey, kAddinId), installed_manifest().string());
 }
 
 TEST_F(Installation, ManifestCopyThatCannotBeWritten) {

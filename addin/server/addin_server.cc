@@ -1,50 +1,38 @@
 #include "addin/server/addin_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include "addin/install/certificate.h"
 #include "addin/install/openssl_handles.h"
-#include "addin/server/router.h"
+#include "addin/server/connection.h"
 #include "base/read_file.h"
 
 namespace addin_server {
 namespace {
 
-constexpr std::string_view kWildcard = "[\\s\\S]*";
-constexpr int kWorkers = 8;
-constexpr time_t kIoLimitSeconds = 3;
+namespace asio = boost::asio;
+using boost::system::error_code;
 
-// Binds a probe socket the way the server does, to learn why binding failed.
-int bind_error(uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  int yes = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int result = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  const int error = result == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
-}
+constexpr std::chrono::milliseconds kAcceptRetry{100};
 
-// The HTTPS server for these PEM texts, or the reason it cannot be made.
-base::Result<std::unique_ptr<httplib::SSLServer>> make_server(const std::string& cert_pem,
-                                                              const std::string& key_pem) {
+// The TLS settings of the server for these PEM texts, or the reason they
+// cannot be used.
+base::Result<std::unique_ptr<asio::ssl::context>> make_tls(const std::string& cert_pem,
+                                                           const std::string& key_pem) {
   word_addin::BioHandle cert_bio(BIO_new_mem_buf(cert_pem.data(), static_cast<int>(cert_pem.size())));
   word_addin::CertHandle cert(PEM_read_bio_X509(cert_bio.get(), nullptr, nullptr, nullptr));
   if (!cert) return base::Error(word_addin::openssl_error("no certificate found"));
@@ -52,56 +40,66 @@ base::Result<std::unique_ptr<httplib::SSLServer>> make_server(const std::string&
   // PKCS #8 or the older PKCS #1 RSA form.
   word_addin::KeyHandle key(PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr));
   if (!key) return base::Error(word_addin::openssl_error("no private key found"));
-  auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
-  if (!server->is_valid()) {
+  auto tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+  tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                   asio::ssl::context::no_sslv3);
+  SSL_CTX* ctx = tls->native_handle();
+  if (SSL_CTX_use_certificate(ctx, cert.get()) != 1 || SSL_CTX_use_PrivateKey(ctx, key.get()) != 1 ||
+      SSL_CTX_check_private_key(ctx) != 1) {
     return base::Error(word_addin::openssl_error("the certificate and key do not match"));
   }
-  return server;
+  return tls;
 }
 
-void configure(httplib::SSLServer& server) {
-  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-  server.set_socket_options([](socket_t fd) {
-    int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server.set_read_timeout(kIoLimitSeconds, 0);
-  server.set_write_timeout(kIoLimitSeconds, 0);
-  // One request per connection: an idle kept-alive connection would
-  // otherwise hold a worker.
-  server.set_keep_alive_max_count(1);
-  server.set_payload_max_length(kMaxBody);
-  const std::string all(kWildcard);
-  auto plain = [](const httplib::Request& request, httplib::Response& response) {
-    handle(request, response, nullptr);
-  };
-  auto streamed = [](const httplib::Request& request, httplib::Response& response,
-                     const httplib::ContentReader& reader) { handle(request, response, &reader); };
-  server.Get(all, plain);
-  server.Options(all, plain);
-  server.Post(all, plain);
-  server.Post(all, httplib::Server::HandlerWithContentReader(streamed));
-  server.Delete(all, plain);
-  server.Delete(all, httplib::Server::HandlerWithContentReader(streamed));
-  server.Put(all, plain);
-  server.Put(all, httplib::Server::HandlerWithContentReader(streamed));
-  server.Patch(all, plain);
-  server.Patch(all, httplib::Server::HandlerWithContentReader(streamed));
-  // Methods the library has no handler for (CONNECT, TRACE, any other word)
-  // get the router's "not found" rather than the library's bare 400.
-  server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request& request, httplib::Response& response) {
-        static constexpr std::string_view kRouted[] = {"GET",    "HEAD",    "POST", "PUT",
-                                                       "DELETE", "OPTIONS", "PATCH"};
-        const bool routed =
-            std::find(std::begin(kRouted), std::end(kRouted), request.method) != std::end(kRouted);
-        if (routed || response.has_header("X-Content-Type-Options")) {
-          return httplib::Server::HandlerResponse::Unhandled;
-        }
-        send_error(response, 404, "Не найдено.");
-        return httplib::Server::HandlerResponse::Handled;
-      }));
+// Failures of accept that a moment's wait can cure: the process or the
+// system is out of descriptors or memory, or the client left first.
+bool is_passing(const error_code& ec) {
+  const int value = ec.value();
+  return ec.category() == boost::system::system_category() &&
+         (value == EMFILE || value == ENFILE || value == ENOBUFS || value == ENOMEM ||
+          value == ECONNABORTED || value == EPERM || value == EPROTO || value == EINTR);
 }
+
+// Accepts connections and hands each to its own asynchronous handling until
+// accepting fails for good; `failure` then holds the reason.
+class Listener {
+ public:
+  Listener(asio::io_context& io, asio::ssl::context& tls) : io_(io), tls_(tls), acceptor_(io), retry_(io) {}
+
+  error_code open(uint16_t port) {
+    error_code ec;
+    const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);  // never SO_REUSEPORT
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    return ec;
+  }
+
+  void accept() {
+    acceptor_.async_accept([this](error_code ec, asio::ip::tcp::socket socket) {
+      if (!ec) {
+        serve_connection(std::move(socket), tls_);
+        return accept();
+      }
+      if (is_passing(ec)) {
+        retry_.expires_after(kAcceptRetry);
+        retry_.async_wait([this](error_code) { accept(); });
+        return;
+      }
+      failure = ec;
+      io_.stop();
+    });
+  }
+
+  error_code failure;
+
+ private:
+  asio::io_context& io_;
+  asio::ssl::context& tls_;
+  asio::ip::tcp::acceptor acceptor_;
+  asio::steady_timer retry_;
+};
 
 void run_server(uint16_t port) {
   auto files = word_addin::ensure_certificate();
@@ -111,29 +109,34 @@ void run_server(uint16_t port) {
   auto key_pem = base::read_file(files->second);
   if (!key_pem.ok()) return set_error("Не удалось прочитать ключ: " + key_pem.error().message());
 
-  auto server = make_server(*cert_pem, *key_pem);
-  if (!server.ok()) return set_error("Не удалось запустить сервер: " + server.error());
-  configure(**server);
-  if (!(*server)->bind_to_port("127.0.0.1", port)) {
-    const int error = bind_error(port);
-    if (error == EADDRINUSE) {
-      return set_error("Порт " + std::to_string(kPort) +
-                       " занят. Закройте другую копию Blanko или освободите порт.");
-    }
-    return set_error("Не удалось запустить сервер: " +
-                     std::string(error != 0 ? std::strerror(error) : "cannot listen on the address"));
-  }
+  auto tls = make_tls(*cert_pem, *key_pem);
+  if (!tls.ok()) return set_error("Не удалось запустить сервер: " + tls.error());
+  std::string failure;
   {
-    GuardedState& s = state();
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.value.state = "running";
-    s.value.error.clear();
-  }
-  (*server)->listen_after_bind();
-  const int error = errno;
-  server->reset();  // releases the listening socket
-  set_error("Сервер остановлен с ошибкой: " +
-            std::string(error != 0 ? std::strerror(error) : "the listener stopped"));
+    asio::io_context io(1);
+    Listener listener(io, **tls);
+    if (const error_code ec = listener.open(port)) {
+      if (ec == asio::error::address_in_use) {
+        return set_error("Порт " + std::to_string(kPort) +
+                         " занят. Закройте другую копию Blanko или освободите порт.");
+      }
+      return set_error("Не удалось запустить сервер: " + ec.message());
+    }
+    {
+      GuardedState& s = state();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.value.state = "running";
+      s.value.error.clear();
+    }
+    listener.accept();
+    try {
+      io.run();
+      failure = listener.failure ? listener.failure.message() : "the listener stopped";
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }  // the listening socket and every open connection are closed here
+  set_error("Сервер остановлен с ошибкой: " + failure);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 //
 // The listening socket takes SO_REUSEADDR only (never SO_REUSEPORT), so a
 // second process cannot share the port; a busy port is recognised by the
-// error code EADDRINUSE. Reading a request and writing an answer have time
-// limits, so a slow or silent client cannot hold the server.
+// error code EADDRINUSE. All sockets are served asynchronously on the one
+// server thread, each request under its own deadline (connection.h), so a
+// slow or silent client waits alone and cannot hold the server; requests are
+// still answered one at a time, on that thread.
 //
 // Thread safety: start() and status() may be called from any thread.
 #ifndef BLANKO_ADDIN_SERVER_ADDIN_SERVER_H_

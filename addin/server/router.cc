@@ -1,6 +1,7 @@
 #include "addin/server/router.h"
 
-#include <mutex>
+#include <algorithm>
+#include <optional>
 
 #include "addin/assets/assets.h"
 #include "addin/fields/catalog.h"
@@ -34,19 +35,31 @@ std::string lower_ascii(std::string text) {
   return text;
 }
 
-// The value of the first header with this name (any letter case), or none.
-const std::string* first_header(const httplib::Request& request, const char* name) {
-  auto it = request.headers.find(name);  // the map compares names ignoring case
-  return it == request.headers.end() ? nullptr : &it->second;
-}
-
-bool origin_allowed(const httplib::Request& request) {
-  const std::string* origin = first_header(request, "Origin");
+bool origin_allowed(const Request& request) {
+  const std::string* origin = request.header("Origin");
   if (origin == nullptr) return true;
   for (const char* allowed : kAllowedOrigins) {
     if (*origin == allowed) return true;
   }
   return false;
+}
+
+void set_answer(Response& response, int status, const std::string& content_type) {
+  response.status = status;
+  response.headers = {{"Content-Type", content_type},
+                      {"Cache-Control", "no-store"},
+                      {"X-Content-Type-Options", "nosniff"},
+                      {"Access-Control-Allow-Origin", kAllowOrigin},
+                      {"Access-Control-Allow-Methods", kAllowMethods},
+                      {"Access-Control-Allow-Headers", kAllowHeaders}};
+  response.has_body = true;
+}
+
+// send_bytes for bytes that live as long as the program: they are not copied.
+void send_embedded(Response& response, int status, std::string_view body, const std::string& content_type) {
+  set_answer(response, status, content_type);
+  response.owned_body.clear();
+  response.embedded_body = body;
 }
 
 Json catalog_answer() {
@@ -62,13 +75,37 @@ std::string string_member(const Json& value, const char* name) {
   return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-void add_custom_field(const httplib::Request& request, httplib::Response& response,
-                      const httplib::ContentReader* reader) {
-  const std::string* type = first_header(request, "Content-Type");
-  if (type == nullptr || lower_ascii(*type).rfind("application/json", 0) != 0) {
+bool json_content_type(const Request& request) {
+  const std::string* type = request.header("Content-Type");
+  return type != nullptr && lower_ascii(*type).rfind("application/json", 0) == 0;
+}
+
+// The path of the request target: up to the first "?", percent-decoded.
+std::string decoded_path(const Request& request) {
+  const std::string_view target = request.target;
+  return percent_decode(target.substr(0, target.find('?')));
+}
+
+// The declared "Content-Length": none when missing or not a number; values
+// above kMaxBody all read as kMaxBody + 1.
+std::optional<size_t> declared_length(const Request& request) {
+  const std::string* length_text = request.header("Content-Length");
+  if (length_text == nullptr) return std::nullopt;
+  std::string_view digits = *length_text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.size() > 6) return kMaxBody + 1;
+  return std::min<size_t>(std::stoul(std::string(digits)), kMaxBody + 1);
+}
+
+void add_custom_field(const Request& request, Response& response) {
+  if (!json_content_type(request)) {
     return send_error(response, 400, "ожидается Content-Type: application/json");
   }
-  auto body = read_json(request, reader);
+  auto body = read_json(request);
   if (!body.ok()) return send_error(response, 400, body.error());
   auto added = addin_fields::add_custom(string_member(*body, "key"), string_member(*body, "label"),
                                         string_member(*body, "category"));
@@ -76,7 +113,7 @@ void add_custom_field(const httplib::Request& request, httplib::Response& respon
   send_json(response, 200, catalog_answer());
 }
 
-void delete_custom_field(std::string_view rest, httplib::Response& response) {
+void delete_custom_field(std::string_view rest, Response& response) {
   const std::string trimmed = base::trim(rest);
   const std::string key = percent_decode(trimmed);
   if (key.empty()) return send_error(response, 400, "Не указан ключ поля.");
@@ -86,18 +123,17 @@ void delete_custom_field(std::string_view rest, httplib::Response& response) {
   send_json(response, 200, catalog_answer());
 }
 
-void route(const httplib::Request& request, httplib::Response& response,
-           const httplib::ContentReader* reader) {
-  const std::string_view target = request.target;
-  const std::string path = percent_decode(target.substr(0, target.find('?')));
+void route(const Request& request, Response& response) {
+  const std::string path = decoded_path(request);
   const std::string& method = request.method;
   const bool is_api = path.rfind("/api/", 0) == 0;
 
   if (method == "OPTIONS") {
     response.status = 204;
-    response.set_header("Access-Control-Allow-Origin", kAllowOrigin);
-    response.set_header("Access-Control-Allow-Methods", kAllowMethods);
-    response.set_header("Access-Control-Allow-Headers", kAllowHeaders);
+    response.headers = {{"Access-Control-Allow-Origin", kAllowOrigin},
+                        {"Access-Control-Allow-Methods", kAllowMethods},
+                        {"Access-Control-Allow-Headers", kAllowHeaders}};
+    response.has_body = false;
     return;
   }
   if (method == "GET") {
@@ -115,7 +151,7 @@ void route(const httplib::Request& request, httplib::Response& response,
     if (path == "/api/manifest") {
       auto manifest = assets::manifest();
       if (!manifest) return send_error(response, 404, "Манифест не найден.");
-      return send_bytes(response, 200, *manifest, "application/xml; charset=utf-8");
+      return send_embedded(response, 200, *manifest, "application/xml; charset=utf-8");
     }
     if (is_api) return send_error(response, 404, kNotFound);
     std::string_view rest = path;
@@ -124,7 +160,7 @@ void route(const httplib::Request& request, httplib::Response& response,
   }
   if (method == "POST" && path == "/api/custom") {
     if (!origin_allowed(request)) return send_error(response, 403, "Запрос с чужого origin запрещён.");
-    return add_custom_field(request, response, reader);
+    return add_custom_field(request, response);
   }
   constexpr std::string_view kCustomPrefix = "/api/custom/";
   if (method == "DELETE" && path.rfind(kCustomPrefix, 0) == 0) {
@@ -152,48 +188,32 @@ std::string percent_decode(std::string_view text) {
   return decoded;
 }
 
-base::Result<nlohmann::ordered_json> read_json(const httplib::Request& request,
-                                               const httplib::ContentReader* reader) {
-  const std::string* length_text = first_header(request, "Content-Length");
-  if (length_text == nullptr) return Json::object();
-  std::string_view digits = *length_text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return Json::object();
-  }
-  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-  if (digits.size() > 6 || std::stoul(std::string(digits)) > kMaxBody) {
-    return base::Error("слишком большой запрос");
-  }
-  const size_t length = std::stoul(std::string(digits));
-  if (length == 0) return Json::object();
-  std::string body;
-  if (reader != nullptr) {
-    const bool read = (*reader)([&](const char* data, size_t size) {
-      body.append(data, std::min(size, length - body.size()));
-      return true;
-    });
-    if (!read) return base::Error("не удалось прочитать запрос: connection closed before the body ended");
-  }
+size_t body_to_read(const Request& request) {
+  if (request.method != "POST" || decoded_path(request) != "/api/custom") return 0;
+  if (!origin_allowed(request) || !json_content_type(request)) return 0;
+  const std::optional<size_t> length = declared_length(request);
+  return length && *length <= kMaxBody ? *length : 0;
+}
+
+base::Result<nlohmann::ordered_json> read_json(const Request& request) {
+  const std::optional<size_t> length = declared_length(request);
+  if (!length || *length == 0) return Json::object();
+  if (*length > kMaxBody) return base::Error("слишком большой запрос");
+  if (!request.body_error.empty()) return base::Error("не удалось прочитать запрос: " + request.body_error);
   try {
-    return Json::parse(body);
+    return Json::parse(std::string_view(request.body).substr(0, *length));
   } catch (const Json::exception& e) {
     return base::Error(std::string("некорректный JSON: ") + e.what());
   }
 }
 
-void send_bytes(httplib::Response& response, int status, std::string_view body,
-                const std::string& content_type) {
-  response.status = status;
-  response.set_header("Cache-Control", "no-store");
-  response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("Access-Control-Allow-Origin", kAllowOrigin);
-  response.set_header("Access-Control-Allow-Methods", kAllowMethods);
-  response.set_header("Access-Control-Allow-Headers", kAllowHeaders);
-  response.set_content(body.data(), body.size(), content_type.c_str());
+void send_bytes(Response& response, int status, std::string_view body, const std::string& content_type) {
+  set_answer(response, status, content_type);
+  response.owned_body.assign(body);
+  response.embedded_body.reset();
 }
 
-void send_json(httplib::Response& response, int status, const nlohmann::ordered_json& value) {
+void send_json(Response& response, int status, const nlohmann::ordered_json& value) {
   std::string body;
   try {
     body = value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
@@ -203,24 +223,21 @@ void send_json(httplib::Response& response, int status, const nlohmann::ordered_
   send_bytes(response, status, body, "application/json; charset=utf-8");
 }
 
-void send_error(httplib::Response& response, int status, const std::string& message) {
+void send_error(Response& response, int status, const std::string& message) {
   Json body = Json::object();
   body["error"] = message;
   send_json(response, status, body);
 }
 
-void serve_static(httplib::Response& response, std::string_view path) {
+void serve_static(Response& response, std::string_view path) {
   auto contents = assets::get(path);
   if (!contents) return send_error(response, 404, "Файл не найден.");
-  send_bytes(response, 200, *contents, assets::mime_for(path));
+  send_embedded(response, 200, *contents, assets::mime_for(path));
 }
 
-void handle(const httplib::Request& request, httplib::Response& response,
-            const httplib::ContentReader* reader) {
-  static std::mutex one_at_a_time;
-  std::lock_guard<std::mutex> hold(one_at_a_time);
+void handle(const Request& request, Response& response) {
   try {
-    route(request, response, reader);
+    route(request, response);
   } catch (const std::exception& e) {
     // Nothing below throws by design; an allocation failure still gets an answer.
     send_error(response, 500, e.what());

@@ -8,13 +8,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "addin/assets/assets.h"
 #include "addin/fields/custom_fields.h"
+#include "addin/server/router.h"
+#include "addin/server/test_client.h"
 #include "base/read_file.h"
 #include "core/catalogue/temp_data_folder.h"
 #include "platform/nss_certificate_tool.h"
@@ -108,6 +115,11 @@ std::string error_of(const Answer& answer) {
   return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : "<" + answer.body + ">";
 }
 
+// What the server may take from a socket beyond the request's own bytes: the
+// handshake and TLS framing, and one record that the TLS layer reads ahead
+// into its buffer (at most 17 KiB) but never decrypts.
+constexpr size_t kTlsSlack = 4096 + 17 * 1024;
+
 // Runs first in this program: the server has not been started yet.
 TEST(ServerStart, BusyPortEndsInErrorWithOneLogLine) {
   catalogue::TempDataFolder data;
@@ -144,6 +156,7 @@ TEST(ServerStart, BusyPortEndsInErrorWithOneLogLine) {
 class Server : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ::signal(SIGPIPE, SIG_IGN);  // clients write to connections the server has ended
     data_ = new catalogue::TempDataFolder;
     port_ = free_port();
     start_on_port(port_);
@@ -263,6 +276,14 @@ TEST_F(Server, AddsAndDeletesCustomFields) {
       {"POST", "/api/custom", json + "Origin: https://127.0.0.1:8443\r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
       {"POST", "/api/custom", json + "Origin: https://localhost:8443/\r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
       {"DELETE", "/api/custom/x", "Origin: https://evil.example\r\n", "", 403, "Запрос с чужого origin запрещён."},
+      // Header values reach the origin check as sent: empty, or percent-encoded.
+      {"POST", "/api/custom", json + "Origin:\r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
+      {"POST", "/api/custom", json + "Origin: \r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
+      {"POST", "/api/custom", json + "Origin: https%3A%2F%2Flocalhost%3A8443\r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
+      {"DELETE", "/api/custom/my_field", "Origin:\r\n", "", 403, "Запрос с чужого origin запрещён."},
+      {"DELETE", "/api/custom/my_field", "Origin: https%3A%2F%2Flocalhost%3A8443\r\n", "", 403, "Запрос с чужого origin запрещён."},
+      // Only the first Origin counts.
+      {"POST", "/api/custom", json + "Origin: https://evil.example\r\nOrigin: https://localhost:8443\r\n", R"({"key":"x"})", 403, "Запрос с чужого origin запрещён."},
       {"DELETE", "/api/custom/", "", "", 400, "Не указан ключ поля."},
       {"DELETE", "/api/custom/%20", "", "", 400, "Не указан ключ поля."},
       {"DELETE", "/api/custom/_date", "", "", 400, "Готовые поля удалить нельзя."},
@@ -304,22 +325,118 @@ TEST_F(Server, BodyLengthLimit) {
   EXPECT_EQ(read.status, 200) << read.body.substr(0, 200);
 }
 
-TEST_F(Server, SilentClientsDoNotHoldOthers) {
+// While a misbehaving client keeps at it, a normal client asking
+// /api/health is still answered at once, every time.
+TEST_F(Server, MisbehavingClientsDoNotHoldOthers) {
   using std::chrono::steady_clock;
-  // One silent connection takes one worker; the next client is served at once.
-  const int one = connect_to(port_);
-  auto begun = steady_clock::now();
-  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
-  EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(1));
+  const uint16_t port = port_;
+  std::atomic<uint64_t> chunked_consumed{0};
+  struct Case {
+    const char* name;
+    int copies;
+    std::function<void(const std::atomic<bool>&)> run;
+  } cases[] = {
+      {"trickled body", 1, [port](const std::atomic<bool>& stop) { test_client::trickle_body(port, stop); }},
+      {"slow header lines", 8, [port](const std::atomic<bool>& stop) { test_client::slow_headers(port, stop); }},
+      {"endless chunked body", 1,
+       [&](const std::atomic<bool>& stop) { test_client::endless_chunked(port, stop, &chunked_consumed); }},
+      {"100,000 header lines", 1, [port](const std::atomic<bool>& stop) { test_client::huge_header(port, stop); }},
+      {"silent connections", 1,
+       [port](const std::atomic<bool>& stop) {
+         std::vector<int> silent;
+         for (int i = 0; i < 20; ++i) silent.push_back(test_client::connect_to(port));
+         while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         for (int fd : silent) ::close(fd);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> hostile;
+    for (int i = 0; i < c.copies; ++i) hostile.emplace_back(c.run, std::cref(stop));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 8; ++i) {
+      const auto begun = steady_clock::now();
+      EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
+      EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    stop = true;
+    for (std::thread& t : hostile) t.join();
+  }
+  // The chunked body, which nobody reads, is taken from the socket no further
+  // than the body limit.
+  EXPECT_GT(chunked_consumed, 0u);
+  EXPECT_LE(chunked_consumed, kMaxBody + 1024 + kTlsSlack);
+}
 
-  // More silent connections than workers: the time limit frees them.
-  std::vector<int> many;
-  for (int i = 0; i < 12; ++i) many.push_back(connect_to(port_));
-  begun = steady_clock::now();
-  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
-  EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(8));
-  ::close(one);
-  for (int fd : many) ::close(fd);
+// A refused request gets its answer even while the client is still sending
+// (it notices the answer and stops, as browsers do), and a body the router
+// does not want is not read beyond the body limit.
+TEST_F(Server, RefusalsReachClientsThatAreStillSending) {
+  const std::string post = "POST /api/custom HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n";
+  const std::string chunk = "1000\r\n" + std::string(4096, '{') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string body;  // sent after the head; repeated while `endless`
+    bool endless;
+    int status;
+    std::string error;  // the answer's error text, or its beginning
+    bool pausing = true;  // also tried with a pause in the middle of each send
+  } cases[] = {
+      {"declared 65,537", post + "Content-Length: 65537\r\n\r\n", std::string(65537, 'x'), false, 400,
+       "слишком большой запрос"},
+      {"declared 10,000,000", post + "Content-Length: 10000000\r\n\r\n", std::string(16384, 'x'), true, 400,
+       "слишком большой запрос"},
+      {"chunked, never ending", post + "Transfer-Encoding: chunked\r\n\r\n", chunk, true, 400,
+       "Ключ может содержать"},
+      {"length and chunked", post + "Content-Length: 10\r\nTransfer-Encoding: chunked\r\n\r\n", chunk, true, 400,
+       "не удалось прочитать запрос: "},
+      {"100,000 header lines", "GET /api/health HTTP/1.1\r\n", "X-Line: some value of a header line\r\n", true, 431,
+       "слишком большой запрос", false},
+      {"65 header lines", "GET /api/health HTTP/1.1\r\n" + [] {
+         std::string lines;
+         for (int i = 0; i < 65; ++i) lines += "X-" + std::to_string(i) + ": 1\r\n";
+         return lines + "\r\n";
+       }(), "", false, 431, "слишком большой запрос", false},
+  };
+  for (const Case& c : cases) {
+    for (bool pause : {false, true}) {
+      if (pause && !c.pausing) continue;
+      SCOPED_TRACE(std::string(c.name) + (pause ? ", pausing mid-body" : ""));
+      test_client::TlsClient client(port_);
+      ASSERT_TRUE(client.ok());
+      const uint16_t mine = test_client::local_port_of(client.fd());
+      client.send(c.head);
+      uint64_t consumed = 0;
+      auto send_body = [&] {
+        const std::string_view body = c.body;
+        const size_t half = pause ? body.size() / 2 : body.size();
+        if (!client.send(body.substr(0, half))) return false;
+        if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const bool sent = client.send(body.substr(half));
+        consumed = std::max(consumed, test_client::server_consumed(port_, mine).value_or(0));
+        return sent;
+      };
+      if (!c.endless) {
+        // The whole request, whatever comes back meanwhile.
+        send_body();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        consumed = std::max(consumed, test_client::server_consumed(port_, mine).value_or(0));
+      } else {
+        // Until the answer comes, as a browser does.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (std::chrono::steady_clock::now() < until && !client.answer_waiting() && send_body()) {
+        }
+      }
+      const Answer answer = parse(client.read_all());
+      EXPECT_EQ(answer.status, c.status);
+      EXPECT_THAT(error_of(answer), testing::StartsWith(c.error));
+      EXPECT_LE(consumed, kMaxBody + c.head.size() + kTlsSlack);
+    }
+  }
+  EXPECT_TRUE(addin_fields::load_custom().empty());
 }
 
 // The generated certificate satisfies a browser once it is in the user's NSS
