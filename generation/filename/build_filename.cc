@@ -14,11 +14,22 @@ namespace {
 constexpr std::string_view kFallback = "document";
 constexpr size_t kSuffixBytes = 5;  // "_" and four hexadecimal digits
 
-// A constant expression; failing to compile it is a programming error.
-std::unique_ptr<re2::RE2> compile(std::string_view pattern) {
+// A constant expression, compiled once and shared: matching through a const
+// RE2 is thread-safe. Failing to compile it is a programming error.
+const re2::RE2& compile_once(std::string_view pattern) {
   auto re = base::compile_regex(pattern);
   if (!re.ok()) std::abort();
-  return std::move(re).value();
+  return *std::move(re).value().release();
+}
+
+const re2::RE2& key_pattern() {
+  static const re2::RE2& re = compile_once(R"(\{\{\s*([a-zA-Z_][a-zA-Z0-9_]*)\s*\}\})");
+  return re;
+}
+
+const re2::RE2& space_run_pattern() {
+  static const re2::RE2& re = compile_once(R"(\s+)");
+  return re;
 }
 
 std::string format_time(const char* format, const std::tm& now) {
@@ -28,13 +39,13 @@ std::string format_time(const char* format, const std::tm& now) {
 }
 
 std::string substitute(std::string_view text, const ValueMap& variables) {
-  const auto re = compile(R"(\{\{\s*([a-zA-Z_][a-zA-Z0-9_]*)\s*\}\})");
+  const re2::RE2& re = key_pattern();
   std::string out;
   re2::StringPiece input(text.data(), text.size());
   re2::StringPiece match[2];
   size_t pos = 0;
   while (pos <= text.size() &&
-         re->Match(input, pos, text.size(), re2::RE2::UNANCHORED, match, 2)) {
+         re.Match(input, pos, text.size(), re2::RE2::UNANCHORED, match, 2)) {
     const size_t start = static_cast<size_t>(match[0].data() - text.data());
     out.append(text.substr(pos, start - pos));
     if (auto it = variables.find(std::string(match[1])); it != variables.end()) out += it->second;
@@ -70,7 +81,7 @@ std::string clean(std::string_view text) {
       out += static_cast<char>(c);
     }
   }
-  re2::RE2::GlobalReplace(&out, *compile(R"(\s+)"), " ");
+  re2::RE2::GlobalReplace(&out, space_run_pattern(), " ");
   strip_trailing_dots_and_spaces(out);
   return out;
 }
