@@ -235,7 +235,11 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
       if (g == Gender::kUnknown) continue;
       if (gender == Gender::kUnknown) gender = g;
       words[i].parts.clear();
-      if (i > 0 && words[i - 1].parts.size() == 1) words[i - 1].parts.clear();
+      // "Мамедов Рашид Гейдар оглы": the father's name before the marker
+      // stays. In three words a surname first ("Алиева Лейла кызы") leaves
+      // no room for one: the word before the marker is the first name.
+      const bool surname_then_first = i == 2 && words.size() == 3 && surname_gender(words[0]) != Gender::kUnknown;
+      if (i > 0 && words[i - 1].parts.size() == 1 && !surname_then_first) words[i - 1].parts.clear();
       break;
     }
   }
