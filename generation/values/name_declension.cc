@@ -274,6 +274,22 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
     // Of several candidates, or of none, a word with a surname's ending
     // ("Хаджибег Иванов") is not the first name.
     if (named.empty() && others.size() >= 2) named = others;
+    // Of several first names, keep those whose gender the other words'
+    // surname endings allow: in "Вольф Марина" the first name is Марина,
+    // since Вольф as the first name would leave a man with "Марина" for a
+    // woman's surname.
+    if (named.size() > 1) {
+      std::vector<std::size_t> agreeing;
+      for (std::size_t i : named) {
+        const Gender g = first_name_gender(words[i]);
+        const bool clash = g != Gender::kUnknown && std::any_of(others.begin(), others.end(), [&](std::size_t j) {
+          const Gender s = j == i ? Gender::kUnknown : surname_gender(words[j]);
+          return s != Gender::kUnknown && s != g;
+        });
+        if (!clash) agreeing.push_back(i);
+      }
+      if (!agreeing.empty()) named = std::move(agreeing);
+    }
     if (named.size() > 1) {
       std::erase_if(named, [&](std::size_t i) { return surname_gender(words[i]) != Gender::kUnknown; });
     }
