@@ -1,6 +1,7 @@
 #include "generation/images/image_placeholders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
@@ -172,6 +173,24 @@ TEST_F(ImagePlaceholdersTest, UnusablePicturesLeaveThePackageAsItWas) {
 
   auto failed = apply_image_placeholders(dir_ / "a.pdf", fields(), {});
   EXPECT_FALSE(failed.ok());
+}
+
+// A pipe given as a photo is answered at once, and a text file named .jpg is
+// not called a format it is not.
+TEST_F(ImagePlaceholdersTest, PipesAndMisnamedFilesAreWarnedAboutAtOnce) {
+  const fs::path docx = write_template();
+  const std::string before = base::read_file(docx).value();
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.jpg").c_str(), 0600), 0);
+  std::ofstream(dir_ / "text.jpg") << "просто текст, не картинка";
+  auto warnings = apply_image_placeholders(
+      docx, fields(), {{"photo1", (dir_ / "pipe.jpg").string()}, {"photo2", (dir_ / "text.jpg").string()}});
+  ASSERT_TRUE(warnings.ok()) << warnings.error();
+  ASSERT_EQ(warnings->size(), 3u);  // photo1 twice, photo2 once
+  EXPECT_NE((*warnings)[0].find("это не обычный файл"), std::string::npos) << (*warnings)[0];
+  for (const char* format : {"ICO", "BMP", "PNG", "GIF", "TIFF", "WebP", "PDF"}) {
+    EXPECT_EQ((*warnings)[2].find(format), std::string::npos) << (*warnings)[2];
+  }
+  EXPECT_EQ(base::read_file(docx).value(), before);
 }
 
 // Each accepted format in turn: LibreOffice converts every document, and the
