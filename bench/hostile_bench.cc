@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/measure.h"
+#include "bench/scratch_data.h"
 #include "bench/write_package.h"
 #include "core/catalogue/classes.h"
 #include "generation/commands/generate_document.h"
@@ -27,30 +28,6 @@ namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScratchData {
- public:
-  ScratchData() : root_(fs::temp_directory_path() / ("blanko-bench-hostile-" + std::to_string(::getpid()))) {
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    if (const char* old = std::getenv("APPDATA")) saved_ = old;
-    ::setenv("APPDATA", root_.c_str(), 1);
-  }
-  ~ScratchData() {
-    if (saved_) {
-      ::setenv("APPDATA", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("APPDATA");
-    }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-  std::optional<std::string> saved_;
-};
 
 void le(std::string& s, uint64_t v, int n) {
   for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -213,7 +190,7 @@ base::Status run_case(const std::string& label, const fs::path& path, const fs::
 }  // namespace
 
 base::Status hostile_cases(bool quick) {
-  ScratchData data;
+  ScratchData data("hostile");
   const fs::path out = data.root() / "out";
   fs::create_directories(out);
 

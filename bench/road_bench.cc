@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/measure.h"
+#include "bench/scratch_data.h"
 #include "bench/word_like_template.h"
 #include "core/catalogue/classes.h"
 #include "core/catalogue/fields.h"
@@ -27,32 +28,6 @@ namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A scratch data folder for the catalogue, removed afterwards with APPDATA
-// put back.
-class ScratchData {
- public:
-  ScratchData() : root_(fs::temp_directory_path() / ("blanko-bench-road-" + std::to_string(::getpid()))) {
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    if (const char* old = std::getenv("APPDATA")) saved_ = old;
-    ::setenv("APPDATA", root_.c_str(), 1);
-  }
-  ~ScratchData() {
-    if (saved_) {
-      ::setenv("APPDATA", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("APPDATA");
-    }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-  std::optional<std::string> saved_;
-};
 
 struct Computed {
   const char* key;
@@ -189,7 +164,7 @@ base::Status measure_road(const char* label, commands::Dispatcher& dispatcher, c
 
 base::Status road_case(bool quick) {
   const int runs = quick ? 3 : 300;
-  ScratchData data;
+  ScratchData data("road");
   const fs::path sample = data.root() / "sample.docx";
   if (auto st = demo::create_sample_template(sample); !st) return st;
   auto class_id = make_class(sample);

@@ -36,16 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace client = addin_server::test_client;
 
-uint16_t free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  const uint16_t port = client::local_port_of(fd);
-  ::close(fd);
-  return port;
-}
+using client::free_port;
 
 // Milliseconds for one health request over a new connection; a failed
 // request counts as a very long one.

@@ -61,6 +61,19 @@ inline uint16_t local_port_of(int fd) {
   return ntohs(address.sin_port);
 }
 
+// A loopback port nobody listens on at the moment.
+inline uint16_t free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  const uint16_t port = local_port_of(fd);
+  ::close(fd);
+  return port;
+}
+
 // One TLS connection. TLS 1.2 is used so that no record arrives from the
 // server after the handshake unless it is the answer: answer_waiting() can
 // then tell an early answer from the socket alone, as a browser notices an
