@@ -5,6 +5,8 @@
 #include <iterator>
 #include <optional>
 
+#include "base/utf8.h"
+
 namespace base {
 namespace {
 
@@ -19,24 +21,6 @@ constexpr Entity kEntities[] = {
 
 // The longest name in the table is 31 characters.
 constexpr size_t kMaxName = 32;
-
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The code point of a numeric reference's digits ("123" or "x7B").
 std::optional<uint32_t> numeric(std::string_view body) {

@@ -1,4 +1,4 @@
-// Strict UTF-8 validation.
+// Strict UTF-8 validation, and encoding code points.
 //
 // Valid means well-formed UTF-8 as Unicode defines it: no overlong forms, no
 // encoded surrogates (U+D800..U+DFFF), nothing above U+10FFFF, no truncated
@@ -15,6 +15,13 @@ bool is_valid_utf8(std::string_view text);
 
 // `text` with every byte that starts no well-formed sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
+
+// Appends the UTF-8 encoding of the code point `c`.
+// REQUIRES: c is at most U+10FFFF and no surrogate.
+void append_utf8(std::string& out, char32_t c);
+
+// `text` encoded as UTF-8. REQUIRES: as for append_utf8, for each character.
+std::string to_utf8(std::u32string_view text);
 
 }  // namespace base
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/panic.h"
+#include "base/utf8.h"
 #include "generation/values/name_endings.h"
 #include "generation/values/unicode_text.h"
 
@@ -20,6 +21,7 @@ using ::morph::Parse;
 using names::Case;
 using names::Gender;
 using names::Role;
+using base::to_utf8;
 
 // No name is longer; a longer word is kept as written without analysis.
 constexpr std::size_t kLongestName = 50;
@@ -71,29 +73,6 @@ std::vector<std::string_view> split_words(std::string_view value) {
   }
   if (at > start) words.push_back(value.substr(start, at - start));
   return words;
-}
-
-std::string to_utf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 bool is_cyrillic_upper(char32_t c) { return (c >= U'А' && c <= U'Я') || c == U'Ё'; }

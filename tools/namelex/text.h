@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace namelex {
 
 // Decodes UTF-8; an invalid sequence gives U+FFFD for its first byte.
 std::u32string to_u32(std::string_view text);
-std::string to_utf8(std::u32string_view text);
+// Encodes code points as UTF-8.
+using base::to_utf8;
 
 // Lower-case Cyrillic letters а to я and ё.
 bool is_cyrillic_lower(char32_t c);
