@@ -127,6 +127,8 @@ test('the words of a name agree in case and are written as a name', () => {
     ['Сенатор Иван Петров', ['Иван Петров:high']],
     ['Сенатор Иван Иванович Петров', ['Иван Иванович Петров:high']],
     ['Сенатор Иван пришёл', ['Сенатор Иван:high']],
+    ['Выдан Иванову Ивану Али оглы в том', ['Иванову Ивану Али оглы:high']],
+    ['Петрова Анна Гусейн кызы', ['Петрова Анна Гусейн кызы:high']],
   ];
   for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
 });

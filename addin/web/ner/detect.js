@@ -190,6 +190,11 @@ function isWord(tokens, i) {
   return i >= 0 && tokens[i].kind === 'word';
 }
 
+// "оглы" and "кызы" follow the father's name; they are no surname.
+function isTurkicMarker(tokens, i) {
+  return isWord(tokens, i) && (tokens[i].norm === 'оглы' || tokens[i].norm === 'кызы');
+}
+
 function isCapitalised(token) {
   const first = token.text.charAt(0);
   return first !== first.toLowerCase();
@@ -312,6 +317,12 @@ function matchAt(tokens, i, look) {
         const after = next(at);
         return isWord(tokens, after) && isCapitalised(tokens[after]) && look.surname(after) && !look.first(after);
       };
+      // "Мамедову Рашиду Гейдар оглы": the father's name and "оглы" or
+      // "кызы" belong to the name as written.
+      const marker = next(k);
+      if (isWord(tokens, k) && isCapitalised(tokens[k]) && isTurkicMarker(tokens, marker)) {
+        return match('surname-name', i, marker, { surnameAt: i, firstAt: j });
+      }
       if (isWord(tokens, k) && look.patronymic(k)) {
         if (!surnameAfter(k)) return match('full', i, k, { surnameAt: i, firstAt: j, patronymicAt: k });
       } else if (!surnameAfter(j)) {
@@ -330,7 +341,7 @@ function matchAt(tokens, i, look) {
       }
       return match('name-patronymic', i, j, { firstAt: i, patronymicAt: j });
     }
-    if (look.surname(j)) {
+    if (look.surname(j) && !isTurkicMarker(tokens, j)) {
       // "Дана Ахмедову Руслану": a surname followed by a first name that
       // agrees with it starts a name of its own, and the word before is no
       // part of it.
