@@ -1,12 +1,13 @@
 // Builds the name recogniser's dictionaries (addin/web/ner/data/*.json) and
 // its notice from the name lists in tools/names/ and the hand-made lists in
-// lists.mjs. The output is deterministic: the same inputs give the same bytes,
-// so the committed files can be checked against a fresh build.
+// lists.mjs. The build runs it at configure time (addin/CMakeLists.txt), so
+// the dictionaries are made, never kept in the repository. The output is
+// deterministic: the same inputs give the same bytes.
 //
 //   node tools/ner-data/build.mjs           writes the files
-//   node tools/ner-data/build.mjs --check   fails when a committed file differs
+//   node tools/ner-data/build.mjs --check   fails when a written file differs
 
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as lists from './lists.mjs';
@@ -255,7 +256,10 @@ function main(args) {
     }
     return;
   }
-  for (const [path, text] of files) writeFileSync(join(OUT_DIR, path), text);
+  for (const [path, text] of files) {
+    mkdirSync(dirname(join(OUT_DIR, path)), { recursive: true });
+    writeFileSync(join(OUT_DIR, path), text);
+  }
   console.log(`wrote ${files.size} files to ${OUT_DIR}`);
 }
 
