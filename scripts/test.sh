@@ -22,11 +22,15 @@ if [ "${CI:-}" = true ] && [ "$(nproc)" -ge 4 ]; then
   ctest --test-dir "$SAN_DIR" --output-on-failure -j "$(nproc)" --timeout 600
 fi
 
-# JavaScript tests live beside the pages as *.test.mjs.
-mapfile -t js_tests < <(find ui addin -name '*.test.mjs' -not -path '*/node_modules/*' 2>/dev/null | sort)
+# JavaScript tests live beside the pages as *.test.mjs. The files run in
+# parallel, except the real window's, which runs afterwards on its own: a
+# WebKit window starting beside a dozen headless browsers can take long to show.
+mapfile -t js_tests < <(find ui addin -name '*.test.mjs' -not -path '*/node_modules/*' \
+  -not -name 'window_smoke.test.mjs' 2>/dev/null | sort)
 if [ "${#js_tests[@]}" -gt 0 ]; then
   BLANKO_BUILD_DIR="$BUILD_DIR" node --test "${js_tests[@]}"
 fi
+BLANKO_BUILD_DIR="$BUILD_DIR" node --test ui/tests/window_smoke.test.mjs
 
 # Benchmarks run in their quick mode so they keep working.
 for bench in "$BUILD_DIR"/bench/blanko-*; do

@@ -3,7 +3,7 @@
 // check, answered from a worker thread), and a screenshot as test output.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -53,6 +53,33 @@ async function findWindow(pattern, ms) {
   return null;
 }
 
+// Starts the application on the virtual display with its error output kept
+// in the test's folder, and waits for its main window. A loaded machine can
+// take long to bring WebKit up; when no window comes, the message says
+// whether the program ended and what it printed.
+async function launch(dir, env) {
+  env.DISPLAY = display;
+  const errors = path.join(dir, 'stderr.txt');
+  const fd = openSync(errors, 'w');
+  const app = spawn(program, [], { env, stdio: ['ignore', 'ignore', fd] });
+  closeSync(fd);
+  const window = await findWindow(TITLE, 90000);
+  if (!window) {
+    const ended = app.exitCode !== null || app.signalCode !== null
+      ? `it ended (${app.exitCode ?? app.signalCode})` : 'it still runs';
+    await stop(app);
+    await shootRoot('window-none.png');
+    assert.fail(`no window after 90 s; ${ended}; its error output:\n${readFileSync(errors, 'utf8').slice(-2000)}`);
+  }
+  return { app, window };
+}
+
+async function shootRoot(name) {
+  mkdirSync(outputDir, { recursive: true });
+  await run('import', ['-window', 'root', path.join(outputDir, name)], { env: { ...process.env, DISPLAY: display } })
+    .catch(() => {});
+}
+
 // Ends the application and waits until it has gone, its window with it.
 async function stop(app) {
   if (app.exitCode !== null || app.signalCode !== null) return;
@@ -68,12 +95,9 @@ after(() => { xvfb.kill(); });
 
 test('the window opens at its size, answers the page and records its start', async () => {
   const { dir, env, dataDir } = folders();
-  env.DISPLAY = display;
-  const app = spawn(program, [], { env, stdio: 'ignore' });
+  const { app, window } = await launch(dir, env);
   try {
     const x = { ...process.env, DISPLAY: display };
-    const window = await findWindow(TITLE, 30000);
-    assert.ok(window, 'the window shows');
 
     const { stdout: info } = await run('xwininfo', ['-id', window], { env: x });
     assert.match(info, /Width: 1520\n/);
@@ -119,8 +143,6 @@ const DELETE_CLASS_UNDER_ALERT = [432, 249];
 
 test('the page\'s prompt and confirm are the window\'s own dialogs', async () => {
   const { dir, env, dataDir } = folders();
-  env.DISPLAY = display;
-  const app = spawn(program, [], { env, stdio: 'ignore' });
   const x = { ...process.env, DISPLAY: display };
   const xdotool = (...args) => run('xdotool', args.map(String), { env: x });
   const db = path.join(dataDir, 'blanko.db');
@@ -150,9 +172,8 @@ test('the page\'s prompt and confirm are the window\'s own dialogs', async () =>
     await shoot('root', path.join(outputDir, 'window-no-dialog.png'));
     throw new Error('no dialog; the screen is in window-no-dialog.png');
   };
+  const { app, window } = await launch(dir, env);
   try {
-    const window = await findWindow(TITLE, 30000);
-    assert.ok(window, 'the window shows');
     // The page boots once the setup step has made the catalogue.
     for (let waited = 0; waited < 20000 && !existsSync(db); waited += 200) await sleep(200);
     await sleep(1000);
