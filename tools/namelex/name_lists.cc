@@ -135,7 +135,8 @@ base::Result<std::vector<FirstNameEntry>> read_first_names(std::string_view tsv,
   // woman's name in a consonant never declines ("Эдит", "Кармен").
   for (const char* name : {"нинель", "любовь", "рахиль", "эсфирь", "юдифь", "адель", "ассоль", "руфь", "эдит",
                            "кармен", "жаклин", "мадлен", "ирэн", "элен", "николь", "изабель", "жизель", "эстер",
-                           "рут", "мерседес"}) {
+                           "рут", "мерседес", "гертруд", "долорес", "дорис", "ширин", "ануш", "айжан", "севиндж",
+                           "чулпан"}) {
     auto it = by_gender[0].find(name);
     if (it == by_gender[0].end()) continue;
     by_gender[1][name] += it->second;
