@@ -12,6 +12,7 @@
 #include "core/catalogue/classes.h"
 #include "core/catalogue/connection.h"
 #include "core/catalogue/fields.h"
+#include "core/catalogue/transaction.h"
 #include "core/paths.h"
 #include "generation/docx/content_controls.h"
 #include "generation/docx/file_moves.h"
@@ -36,14 +37,22 @@ struct ClassAndFields {
   std::vector<models::FieldInfo> fields;
 };
 
+// The class and its fields, read in one transaction: both come from the
+// same state of the catalogue, and the file is locked and checked once.
 base::Result<ClassAndFields> read_class(int64_t class_id) {
   auto db = catalogue::open_db();
   if (!db) return base::Error(db.error());
-  auto info = catalogue::get_class(*db, class_id);
-  if (!info) return base::Error(info.error());
-  auto fields = catalogue::list_fields_db(*db, class_id);
-  if (!fields) return base::Error(fields.error());
-  return ClassAndFields{std::move(info).value(), std::move(fields).value()};
+  ClassAndFields out;
+  auto read = catalogue::in_transaction(*db, [&]() -> base::Status {
+    auto info = catalogue::get_class(*db, class_id);
+    if (!info) return base::Error(info.error());
+    auto fields = catalogue::list_fields_db(*db, class_id);
+    if (!fields) return base::Error(fields.error());
+    out = ClassAndFields{std::move(info).value(), std::move(fields).value()};
+    return {};
+  });
+  if (!read) return base::Error(read.error());
+  return out;
 }
 
 // "Заполните обязательные поля: …." naming, in field order, each required

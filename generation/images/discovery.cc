@@ -80,6 +80,29 @@ std::optional<Span> nearest_extent(const std::vector<Span>& extents, Span docpr)
 
 }  // namespace
 
+std::optional<std::string> picture_key(std::string_view docpr_tag) {
+  const Attributes a = attrs(docpr_tag);
+  std::string alt;
+  if (const auto d = a.find("descr"); d != a.end()) {
+    alt = d->second;
+  } else if (const auto t = a.find("title"); t != a.end()) {
+    alt = t->second;
+  }
+  const std::string decoded = base::decode_html_entities(base::trim_view(alt));
+  std::string group;
+  if (!re2::RE2::FullMatch(decoded, alt_re(), &group)) return std::nullopt;
+  std::string key = base::trim(group);
+  if (key.empty()) return std::nullopt;
+  return key;
+}
+
+bool names_picture_key(std::string_view document) {
+  for (const Span& docpr : all_matches(docpr_re(), document)) {
+    if (picture_key(document.substr(docpr.begin, docpr.end - docpr.begin))) return true;
+  }
+  return false;
+}
+
 Attributes attrs(std::string_view tag) {
   Attributes out;
   const re2::RE2& re = attr_re();
@@ -121,18 +144,8 @@ std::vector<Placeholder> find_placeholders(
   std::optional<std::vector<Span>> extents;  // found on first need
   for (size_t i = 0; i < docprs.size(); ++i) {
     const Span docpr = docprs[i];
-    const Attributes a = attrs(document.substr(docpr.begin, docpr.end - docpr.begin));
-    std::string alt;
-    if (const auto d = a.find("descr"); d != a.end()) {
-      alt = d->second;
-    } else if (const auto t = a.find("title"); t != a.end()) {
-      alt = t->second;
-    }
-    const std::string decoded = base::decode_html_entities(base::trim_view(alt));
-    std::string group;
-    if (!re2::RE2::FullMatch(decoded, alt_re(), &group)) continue;
-    std::string key = base::trim(group);
-    if (key.empty()) continue;
+    std::optional<std::string> key = picture_key(document.substr(docpr.begin, docpr.end - docpr.begin));
+    if (!key) continue;
 
     const size_t window_end = i + 1 < docprs.size() ? docprs[i + 1].begin : document.size();
     const std::string_view window = document.substr(0, window_end);
@@ -148,7 +161,7 @@ std::vector<Placeholder> find_placeholders(
     if (target == targets_by_id.end()) continue;
 
     Placeholder p;
-    p.key = std::move(key);
+    p.key = std::move(*key);
     p.rel_id = embed->second;
     p.target = target->second;
     p.blip_start = static_cast<size_t>(blip.data() - document.data());

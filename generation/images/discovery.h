@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ using Attributes = std::map<std::string, std::string>;
 
 // The attributes of one start tag; a later repeat replaces the earlier one.
 Attributes attrs(std::string_view tag);
+
+// The key that a wp:docPr start tag names by its description, or else its
+// title, when that is "{{ key }}" alone; nothing otherwise.
+std::optional<std::string> picture_key(std::string_view docpr_tag);
+
+// True when some wp:docPr of `document` names a key: only then can the
+// document hold a picture placeholder.
+bool names_picture_key(std::string_view document);
 
 // The image relationships of a relationships part.
 struct RelsTargets {

@@ -126,17 +126,24 @@ base::Result<Placed> place_pictures(Package& package, const std::vector<models::
   std::string buffer;
   auto document_bytes = package.read(*document_index, buffer);
   if (!document_bytes.ok()) return base::Error(document_bytes.error());
-  auto rels_bytes = entry_content(package, kDocumentRels);
-  if (!rels_bytes.ok()) return base::Error(rels_bytes.error());
-  std::string rels = rels_bytes->has_value() ? base::valid_utf8(**rels_bytes) : std::string();
-  const RelsTargets targets = rels_targets(rels);
   // Every placeholder is the description of a wp:docPr tag, whose name the
   // repair of invalid UTF-8 leaves as it is: a part without one has none.
+  // The text is repaired, and the relationships read, only for a document
+  // that names a key (or might, once repaired).
   std::string document;
+  std::string rels;
+  RelsTargets targets;
   std::vector<Placeholder> placeholders;
-  if (docx::part_contains(*document_bytes, "<wp:docPr")) {
+  if (docx::part_contains(*document_bytes, "<wp:docPr") &&
+      (names_picture_key(*document_bytes) || !docx::is_utf8_part(*document_bytes))) {
     document = base::valid_utf8(*document_bytes);
-    placeholders = find_placeholders(document, targets.targets_by_id);
+    if (names_picture_key(document)) {
+      auto rels_bytes = entry_content(package, kDocumentRels);
+      if (!rels_bytes.ok()) return base::Error(rels_bytes.error());
+      rels = rels_bytes->has_value() ? base::valid_utf8(**rels_bytes) : std::string();
+      targets = rels_targets(rels);
+      placeholders = find_placeholders(document, targets.targets_by_id);
+    }
   }
 
   if (placeholders.empty()) {
