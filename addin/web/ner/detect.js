@@ -12,13 +12,17 @@ import { buildCanonicalKey, initialLetter, isInitial, normalizeForSearch } from 
 import { nextMeaningful, prevMeaningful, tokenize } from './tokenizer.js';
 import {
   declineFirstName, declinePatronymic, femaleSurnameForm, femaleSurnameParadigm, inferSurnameGender,
-  isParticle, maleSurnameParadigm,
+  isParticle, maleSurnameParadigm, surnameFormSet,
 } from './declension.js';
 import {
   firstNameClaims, getNegativeWords, lookupFirstName, lookupFirstNameOfGender, lookupPatronymic,
   lookupSurname,
 } from './dictionaries.js';
 import { CASES } from './types.js';
+import {
+  AGENT_NOUN, ALL_CASES, looksAdjectival, patronymicByShape, surnameByShape, surnameReadings, unknownFirstName,
+  unknownSurname, unknownSurnameCases,
+} from './shapes.js';
 
 export const CONFIDENCE_RANK = Object.freeze({ low: 0, medium: 1, high: 2 });
 
@@ -57,6 +61,11 @@ export function blockWords() {
     blockSets[name] = new Set((lists?.[name] ?? [])
       .map((w) => normalizeForSearch(String(w).trim()).replace(/\.$/, ''))
       .filter((w) => w !== ''));
+  }
+  // Epithets decline like adjectives: Петру Первому, Екатерины Второй.
+  blockSets.epithetForms = new Set();
+  for (const word of blockSets.historicalEpithets) {
+    for (const form of surnameFormSet(word)) blockSets.epithetForms.add(form);
   }
   blockSource = lists;
   return blockSets;
@@ -153,10 +162,11 @@ export function previousWord(tokens, index, inQuotes = null) {
 
 // Whether the word before token `index` names an organisation or a place.
 // A one-letter marker counts only as an abbreviation with its point ("с.
-// Петровка"): written bare, "с" is the preposition of "с Петровой".
+// Петровка"): written bare, "с" is the preposition of "с Петровой", and in
+// capitals ("Петров Г. С.; Хасанов") it is the initial of a name before.
 export function afterOrganizationOrPlace(tokens, index, blocks, inQuotes = null) {
   const t = previousToken(tokens, index, inQuotes);
-  if (!t || (t.kind === 'word' && t.norm.length === 1)) return false;
+  if (!t || (t.kind === 'word' && t.norm.length === 1) || isNameInitial(t)) return false;
   const word = t.norm.replace(/\.$/, '');
   return blocks.organizations.has(word) || blocks.toponymMarkers.has(word);
 }
@@ -165,25 +175,51 @@ function initialName(token) {
   return token.text.charAt(0).toUpperCase() + '.';
 }
 
-// Per-text memo of the three lookups, so a token is looked up once per kind.
+// A hyphenated first name whose last part is a known first name
+// (Хас-Магомед); the lookup itself knows those whose first part is one.
+function hyphenatedFirstName(norm) {
+  const at = norm.lastIndexOf('-');
+  if (at < 0) return null;
+  const last = lookupFirstName(norm.slice(at + 1));
+  if (!last) return null;
+  const lemma = norm.split('-').map((p) => p.charAt(0).toUpperCase() + p.slice(1)).join('-');
+  return { lemma, count: last.count, gender: last.gender };
+}
+
+// A word written as a name: capitalised with the rest in lower case
+// (Петров, Бюльбюль-оглы), or in capitals (ПЕТРОВ); writtenAsName() keeps
+// capitals and lower case apart within one finding.
+const NAME_WORD = /^(?:[А-ЯЁA-Z][а-яёa-z]+|[А-ЯЁA-Z]{2,})(?:-[А-ЯЁа-яёA-Za-z][а-яёa-z]*)*$/;
+
+// Per-text memo of the lookups, so a token is looked up once per kind.
+// `shaped` and `unknown` answer only for words written as names that no
+// dictionary holds: a surname by its suffix, and the word itself.
 function lookups(tokens) {
   const memo = (fn) => {
     const answers = new Array(tokens.length);
     return (i) => {
+      if (i < 0 || i >= tokens.length) return null;
       let value = answers[i];
       if (value === undefined) {
         const t = tokens[i];
-        value = t && t.kind === 'word' ? fn(t.norm) : null;
+        value = t && t.kind === 'word' ? fn(t.norm, t, i) : null;
         answers[i] = value;
       }
       return value;
     };
   };
-  return {
+  const look = {
     surname: memo(lookupSurname),
-    first: memo(lookupFirstName),
+    first: memo((norm) => lookupFirstName(norm) ?? hyphenatedFirstName(norm)),
     patronymic: memo(lookupPatronymic),
   };
+  const known = (i) => look.surname(i) || look.first(i) || look.patronymic(i);
+  look.readings = memo((norm) => surnameReadings(norm));
+  look.unknown = memo((norm, t, i) => (NAME_WORD.test(t.text) && norm.length >= 2 && !isParticle(norm)
+    && !known(i) ? { norm } : null));
+  look.shaped = memo((norm, t, i) => (look.unknown(i) ? surnameByShape(t.text) : null));
+  look.shapedPatronymic = memo((norm, t, i) => (look.unknown(i) ? patronymicByShape(t.text) : null));
+  return look;
 }
 
 function isWord(tokens, i) {
@@ -200,18 +236,34 @@ function isCapitalised(token) {
   return first !== first.toLowerCase();
 }
 
+function inCapitals(token) {
+  return token.kind === 'word' && token.text.length >= 2 && token.text === token.text.toUpperCase()
+    && token.text !== token.text.toLowerCase();
+}
+
 // A name is written capitalised; only a text typed without any capitals
 // has its names in lower case. So "дана Ахмедову" and "на один" are no
 // names. Particles ("фон", "де") are lower case inside a name and do not count.
-function writtenAsName(tokens, from, to, textHasCapitals) {
+// A word in capitals joins words in lower case only as the surname that
+// opens the name (ИВАНОВ Иван Иванович): elsewhere it is an abbreviation
+// (НАТО Марк).
+function writtenAsName(tokens, m, textHasCapitals) {
   let upper = false;
   let lowerCase = false;
-  for (let i = from; i <= to; i++) {
+  let capitals = 0;
+  let words = 0;
+  for (let i = m.from; i <= m.to; i++) {
     const t = tokens[i];
     if (t.kind !== 'word' && t.kind !== 'initial') continue;
     if (t.kind === 'word' && isParticle(t.norm)) continue;
     if (isCapitalised(t)) upper = true;
     else lowerCase = true;
+    if (t.kind !== 'word') continue;
+    words++;
+    if (inCapitals(t)) capitals++;
+  }
+  if (capitals > 0 && capitals < words) {
+    if (capitals > 1 || !inCapitals(tokens[m.from]) || m.surnameAt !== m.from) return false;
   }
   return textHasCapitals ? !lowerCase : !upper;
 }
@@ -219,8 +271,6 @@ function writtenAsName(tokens, from, to, textHasCapitals) {
 function hasCapitals(text) {
   return text !== text.toLowerCase();
 }
-
-const ALL_CASES = (1 << CASES.length) - 1;
 
 // The cases (bit k for CASES[k]) in which the paradigm gives the form; a
 // missing paradigm means the word does not decline and fits every case.
@@ -237,40 +287,88 @@ function genders(gender) {
   return gender === 'male' || gender === 'female' ? [gender] : ['male', 'female'];
 }
 
-function surnameCases(surname) {
+// A surname in "а" or "я" (Мазепа, Гогуа) has no female form of its own:
+// a woman's declines as a man's.
+function surnameCasesByGender(surname) {
   const female = surname.femaleForm || femaleSurnameForm(surname.lemma);
   const male = casesOf(surname.form, surname.lemma, maleSurnameParadigm(surname.lemma));
-  return female ? male | casesOf(surname.form, female, femaleSurnameParadigm(female)) : male;
+  return {
+    male,
+    female: female ? casesOf(surname.form, female, femaleSurnameParadigm(female)) : male,
+  };
 }
 
-function nameCases(norm, entries, decline) {
-  let mask = 0;
+function surnameCases(surname) {
+  const { male, female } = surnameCasesByGender(surname);
+  return male | female;
+}
+
+// The cases of a first name or patronymic form for each gender.
+function nameCasesByGender(norm, entries, decline) {
+  const out = { male: 0, female: 0 };
   for (const e of entries) {
     for (const g of genders(e.gender)) {
-      mask |= casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase)));
+      out[g] |= casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase)));
     }
   }
-  return mask;
+  return out;
+}
+
+// A reading of a first-name form seen a thousand times less often than
+// the most frequent one is noise of the list ("Ивана" as a man's name
+// beside Иван's genitive); agreement does not rest on it.
+function likelyClaims(claims) {
+  const top = Math.max(...claims.map((c) => c.count));
+  return claims.filter((c) => c.count * 1000 >= top);
 }
 
 // Whether the words of a match can stand in one case together: "Ахмедову
 // Руслану Тимуровичу" can, "Иван Петрову" cannot. A word whose forms the
-// rules cannot tell is taken to fit any case. Genders are not compared: the
-// lists' genders are not reliable enough, and a patronymic of the other
-// gender only lowers the confidence (describe).
+// rules cannot tell is taken to fit any case. Of a surname's readings the
+// first that agrees is kept (Бондарю is Бондарь's dative beside Бондаря's
+// accusative). Genders are compared only for a surname no dictionary holds,
+// whose declension depends on them (Андрея Гейма, Юлии Пересильд);
+// otherwise the lists' genders are not reliable enough, and a patronymic of
+// the other gender only lowers the confidence (describe).
 function casesAgree(m, tokens, look) {
-  const surname = m.surnameAt !== undefined ? surnameCases(look.surname(m.surnameAt)) : 0;
-  let first = 0;
-  if (m.firstAt !== undefined) {
+  const words = [];
+  if (m.firstAt !== undefined && !m.firstEntry) {
     const norm = tokens[m.firstAt].norm;
     const claims = firstNameClaims(norm);
-    first = nameCases(norm, claims.length ? claims : [look.first(m.firstAt)], declineFirstName);
+    words.push(nameCasesByGender(norm, claims.length ? likelyClaims(claims) : [look.first(m.firstAt)], declineFirstName));
   }
-  const patronymic = m.patronymicAt !== undefined
-    ? nameCases(tokens[m.patronymicAt].norm, [look.patronymic(m.patronymicAt)], declinePatronymic) : 0;
-  let cases = ALL_CASES;
-  for (const mask of [surname, first, patronymic]) if (mask) cases &= mask;
-  return cases !== 0;
+  if (m.patronymicAt !== undefined) {
+    const norm = tokens[m.patronymicAt].norm;
+    words.push(nameCasesByGender(norm, [m.patronymicEntry ?? look.patronymic(m.patronymicAt)], declinePatronymic));
+  }
+  let any = ALL_CASES;
+  for (const w of words) any &= w.male | w.female;
+  if (any === 0) return false;
+  if (m.surnameAt === undefined) return true;
+  if (m.surnameEntry?.unknown) {
+    const norm = tokens[m.surnameAt].norm;
+    return ['male', 'female'].some((g) => {
+      let cases = unknownSurnameCases(norm, g);
+      for (const w of words) cases &= w[g];
+      return cases !== 0;
+    });
+  }
+  const readings = m.surnameEntry ? [m.surnameEntry] : look.readings(m.surnameAt);
+  // A surname of the uncounted list (common words among them) with a first
+  // name alone agrees with it in gender as well (Праздник Ивана is no name:
+  // a man's surname would be Праздника).
+  const firstOnly = words.length === 1 && m.patronymicAt === undefined ? words[0] : null;
+  const fits = firstOnly
+    ? (r) => {
+      if (r.count > 1) return (surnameCases(r) & any) !== 0;
+      const byGender = surnameCasesByGender(r);
+      return (byGender.male & firstOnly.male) !== 0 || (byGender.female & firstOnly.female) !== 0;
+    }
+    : (r) => (surnameCases(r) & any) !== 0;
+  const agreeing = readings.find(fits);
+  if (!agreeing) return false;
+  m.surnameEntry = agreeing;
+  return true;
 }
 
 function match(kind, from, to, parts) {
@@ -354,12 +452,181 @@ function matchAt(tokens, i, look) {
   return null;
 }
 
+// Whether a line or paragraph ends between tokens a and b.
+function lineBetween(tokens, a, b) {
+  for (let k = a + 1; k < b; k++) if (tokens[k].kind === 'space' && LINE_BREAK.test(tokens[k].text)) return true;
+  return false;
+}
+
+const LINE_BREAK = /[\r\n\v\f\u2028\u2029\u0085\u0007]/;
+
+// Whether token i opens a sentence: nothing but spaces before it in its
+// line, or a sentence's final mark.
+function opensSentence(tokens, i) {
+  for (let k = i - 1; k >= 0; k--) {
+    const t = tokens[k];
+    if (t.kind === 'space') {
+      if (LINE_BREAK.test(t.text)) return true;
+      continue;
+    }
+    return t.kind === 'punct' && '.!?…'.includes(t.text);
+  }
+  return true;
+}
+
+// The matches starting at token i in which a word no dictionary holds
+// takes the place of a surname, first name or patronymic, or null. Such a
+// word needs known name words or initials beside it that it agrees with: a
+// surname by its suffix (Цагаев Руслан, В. Н. Рахматуллин), any capitalised
+// word before a first name and patronymic or before two initials in the
+// middle of a sentence (Работник Ли Виктор Александрович, судьи Ооржак А.К.),
+// a first name between a surname and a patronymic (Мирзаева Дилноза
+// Шухратовна), a foreign surname after a known first name (Денис Паслер).
+// Words in adjective form are epithets (Петра Первого), never such names.
+function guessAt(tokens, i, look) {
+  const t = tokens[i];
+  const next = (k) => (k < 0 ? -1 : nextMeaningful(tokens, k + 1));
+  const unknown = (k) => isWord(tokens, k) && look.unknown(k) && !looksAdjectival(tokens[k].norm)
+    && !look.shapedPatronymic(k);
+  const unknownAfter = (k) => {
+    const after = next(k);
+    return isWord(tokens, after) && !lineBetween(tokens, k, after) && NAME_LIKE.test(tokens[after].text);
+  };
+  const first = (k) => (isWord(tokens, k) && !look.patronymic(k) ? look.first(k) : null);
+  const patronymicEntry = (k) => (isWord(tokens, k) ? look.patronymic(k) || look.shapedPatronymic(k) : null);
+  const asSurname = (k) => look.shaped(k) || unknownSurname(tokens[k].text, tokens[k].norm);
+  const found = [];
+  const add = (kind, to, parts) => {
+    if (lineBetween(tokens, i, to)) return;
+    found.push({ ...match(kind, i, to, parts), guessed: true });
+  };
+  const withPatronymic = (k) => {
+    const p = patronymicEntry(k);
+    return p && !look.patronymic(k) ? { patronymicAt: k, patronymicEntry: p } : { patronymicAt: k };
+  };
+  const j = next(i);
+  const k = next(j);
+  const l = next(k);
+
+  if (t.kind === 'initial') {
+    if (!isNameInitial(t)) return [];
+    if (isNameInitial(tokens[j])) {
+      if (look.shaped(k) || (unknown(k) && !unknownAfter(k))) {
+        add('initials-surname', k, { surnameAt: k, surnameEntry: asSurname(k), firstInitial: i, patronymicInitial: j });
+      }
+    } else if (look.shaped(j)) {
+      add('initial-surname', j, { surnameAt: j, surnameEntry: look.shaped(j), firstInitial: i });
+    }
+    return found;
+  }
+  if (t.kind !== 'word') return [];
+  const opening = opensSentence(tokens, i);
+  const shaped = look.shaped(i);
+  const surname = shaped || (unknown(i) && !opening ? asSurname(i) : null);
+  if (surname) {
+    const parts = { surnameAt: i, surnameEntry: surname };
+    if (isNameInitial(tokens[j])) {
+      if (isNameInitial(tokens[k])) {
+        if (shaped || !unknownAfter(k)) add('surname-initials', k, { ...parts, firstInitial: j, patronymicInitial: k });
+      } else if (shaped && !opening) {
+        add('surname-initial', j, { ...parts, firstInitial: j });
+      }
+    } else if (first(j)) {
+      if (patronymicEntry(k)) {
+        add('full', k, { ...parts, firstAt: j, ...withPatronymic(k) });
+      } else if (shaped && isWord(tokens, k) && isCapitalised(tokens[k]) && isTurkicMarker(tokens, l)) {
+        add('surname-name', l, { ...parts, firstAt: j });
+      } else if (shaped && !opening && !(isWord(tokens, k) && isCapitalised(tokens[k])
+          && (look.surname(k) || look.shaped(k)))) {
+        add('surname-name', j, { ...parts, firstAt: j });
+      }
+    }
+  }
+  if (look.surname(i)) {
+    if (unknown(j) && patronymicEntry(k)) {
+      const p = patronymicEntry(k);
+      add('full', k, {
+        surnameAt: i, firstAt: j, firstEntry: unknownFirstName(tokens[j].text, p.gender), ...withPatronymic(k),
+      });
+    } else if (unknown(j) && isWord(tokens, k) && isCapitalised(tokens[k]) && isTurkicMarker(tokens, l)) {
+      const gender = tokens[l].norm === 'кызы' ? 'female' : 'male';
+      add('surname-name', l, { surnameAt: i, firstAt: j, firstEntry: unknownFirstName(tokens[j].text, gender) });
+    } else if (first(j) && look.shapedPatronymic(k)) {
+      add('full', k, { surnameAt: i, firstAt: j, ...withPatronymic(k) });
+    }
+  }
+  // An unknown word before a man's surname is his first name when both are
+  // in the nominative, the word ending in a consonant (занял Айаал Семёнов),
+  // or both in the instrumental (Олжасом Бектеновым), in the middle of a
+  // sentence; in the nominative not after a preposition (в Омск Петров). In other cases,
+  // and before a woman's surname, such a word is as often a place or body
+  // in the genitive (глава Росстата Павлова) and is left alone.
+  // A preposition governs no instrumental that an organisation would stand
+  // in before a surname, so "с Олжасом Бектеновым" is a name.
+  const nameCases = unknown(i) && !opening
+    ? maleNameCases(tokens[i].norm).filter((k) => k === 4 || !afterPreposition(tokens, i)) : [];
+  if (nameCases.length && isWord(tokens, j)) {
+    const s = look.surname(j) || look.shaped(j);
+    const forms = s ? maleSurnameParadigm(s.lemma) : null;
+    if (forms && nameCases.some((k) => normalizeForSearch(forms[k]) === s.form)) {
+      add('name-surname', j, { surnameAt: j, surnameEntry: s, firstAt: i, firstEntry: unknownFirstName(t.text, 'male') });
+    }
+  }
+  if (first(i) && vouches(look.first(i))) {
+    const own = (at) => first(next(at)) !== null;
+    if (look.shapedPatronymic(j)) {
+      if (look.shaped(k)) add('name-surname', k, { surnameAt: k, surnameEntry: look.shaped(k), firstAt: i, ...withPatronymic(j) });
+      else add('name-patronymic', j, { firstAt: i, ...withPatronymic(j) });
+    } else if (look.patronymic(j) && look.shaped(k)) {
+      add('name-surname', k, { surnameAt: k, surnameEntry: look.shaped(k), firstAt: i, patronymicAt: j });
+    } else if (isWord(tokens, j) && isParticle(tokens[j].norm) && (look.shaped(k) || unknown(k))) {
+      add('name-surname', k, { surnameAt: k, surnameEntry: asSurname(k), firstAt: i });
+    } else if ((look.shaped(j) || unknown(j)) && !own(j)) {
+      add('name-surname', j, { surnameAt: j, surnameEntry: asSurname(j), firstAt: i });
+    }
+  }
+  return found;
+}
+
+const NAME_LIKE = /^[А-ЯЁA-Z]/;
+
+// The cases an unknown word can stand in read as a man's first name in a
+// consonant: the nominative (index 0) when it ends in one, the
+// instrumental (index 4) when it ends in "ом" or "ем" after one.
+function maleNameCases(norm) {
+  const out = [];
+  // No first name ends as a noun of an agent (Заёмщиком, Истец).
+  if (AGENT_NOUN.test(norm)) return out;
+  if (/[бвгджзклмнпрстфхцчшщ][оеё]м$/.test(norm) && norm.length > 4) out.push(4);
+  if (/[бвгджзклмнпрстфхцчшщй]$/.test(norm)) out.push(0);
+  return out;
+}
+
+const PREPOSITIONS = new Set(['в', 'во', 'на', 'из', 'с', 'со', 'у', 'к', 'ко', 'по', 'от', 'до', 'за', 'под',
+  'над', 'при', 'о', 'об', 'про', 'через', 'без', 'для', 'между', 'перед']);
+
+function afterPreposition(tokens, i) {
+  const before = prevMeaningful(tokens, i - 1);
+  return isWord(tokens, before) && PREPOSITIONS.has(tokens[before].norm);
+}
+
+// Whether a first name vouches for an unknown word beside it as a surname:
+// not one of the rarest rows of the list (seen fewer than ten times; the
+// hand-made foreign names have no count), nor a common word or brand (Вера,
+// Надежда, Лада).
+function vouches(first) {
+  if (first.count > 0 && first.count < 10) return false;
+  const blocks = blockWords();
+  const norm = normalizeForSearch(first.lemma);
+  return !blocks.ambiguousWords.has(norm) && !blocks.brands.has(norm);
+}
+
 // Fills in the lemmas, genders and base confidence of a match.
 function describe(m, tokens, look) {
-  const surname = m.surnameAt !== undefined ? look.surname(m.surnameAt) : null;
-  let first = m.firstAt !== undefined ? look.first(m.firstAt) : null;
-  const patronymic = m.patronymicAt !== undefined ? look.patronymic(m.patronymicAt) : null;
-  if (first && patronymic && first.gender !== 'unknown' && patronymic.gender !== 'unknown'
+  const surname = m.surnameAt !== undefined ? m.surnameEntry ?? look.surname(m.surnameAt) : null;
+  let first = m.firstAt !== undefined ? m.firstEntry ?? look.first(m.firstAt) : null;
+  const patronymic = m.patronymicAt !== undefined ? m.patronymicEntry ?? look.patronymic(m.patronymicAt) : null;
+  if (!m.firstEntry && first && patronymic && first.gender !== 'unknown' && patronymic.gender !== 'unknown'
       && first.gender !== patronymic.gender) {
     // Prefer the reading of the first name that agrees with the patronymic.
     first = lookupFirstNameOfGender(tokens[m.firstAt].norm, patronymic.gender) ?? first;
@@ -381,7 +648,11 @@ function describe(m, tokens, look) {
       && out.firstGender !== out.patronymicGender) {
     confidence = 'medium';
   }
+  // A name that rests on a word no dictionary holds is less certain.
+  if (m.guessed && confidence === 'high') confidence = 'medium';
   out.confidence = confidence;
+  out.guessed = m.guessed === true;
+  out.firstUnknown = m.firstEntry !== undefined;
   out.gender = out.firstGender !== 'unknown' ? out.firstGender
     : out.patronymicGender !== 'unknown' ? out.patronymicGender : out.surnameGender;
   return out;
@@ -391,12 +662,20 @@ function describe(m, tokens, look) {
 function applyRules(m, tokens, inQuotes, options) {
   const blocks = blockWords();
   if (inQuotes[m.from]) return null;
+  // An initial right after another belongs to the name that one starts.
+  const before = prevMeaningful(tokens, m.from - 1);
+  if (tokens[m.from].kind === 'initial' && before >= 0 && isNameInitial(tokens[before])) return null;
   if (afterOrganizationOrPlace(tokens, m.from, blocks, inQuotes)) return null;
   const prev = previousWord(tokens, m.from, inQuotes);
   if (m.surname) {
     const s = normalizeForSearch(m.surname.lemma);
     if (blocks.organizations.has(s) || blocks.toponymMarkers.has(s)) return null;
-    if (blocks.historicalEpithets.has(s) && (m.kind === 'name-surname' || m.kind === 'surname-name')) {
+    // A word no dictionary holds is no name when any list holds it.
+    if (m.guessed && (m.surname.guessed || m.surname.unknown)
+        && Object.values(blocks).some((set) => set.has(s) || set.has(m.surname.form))) return null;
+    if (m.firstUnknown && Object.values(blocks).some((set) => set.has(normalizeForSearch(m.firstName)))) return null;
+    const epithet = blocks.historicalEpithets.has(s) || blocks.epithetForms.has(m.surname.form);
+    if (epithet && (m.kind === 'name-surname' || m.kind === 'surname-name')) {
       return options.mode === 'aggressive' ? 'low' : null;
     }
     const loose = m.kind === 'surname-alone' || m.kind === 'surname-initial' || m.kind === 'initial-surname';
@@ -455,8 +734,12 @@ export function detectCandidates(text, options = {}) {
   for (let i = 0; i < tokens.length; i++) {
     const kind = tokens[i].kind;
     if (kind !== 'word' && kind !== 'initial') continue;
-    const m = matchAt(tokens, i, look);
-    if (!m || !writtenAsName(tokens, m.from, m.to, capitals) || !casesAgree(m, tokens, look)) continue;
+    let m = null;
+    for (const c of [matchAt(tokens, i, look), ...guessAt(tokens, i, look)]) {
+      if (!c || (m && c.to <= m.to)) continue;
+      if (writtenAsName(tokens, c, capitals) && casesAgree(c, tokens, look)) m = c;
+    }
+    if (!m) continue;
     const described = describe(m, tokens, look);
     const confidence = applyRules(described, tokens, inQuotes, options);
     if (confidence === null) continue;
