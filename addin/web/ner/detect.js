@@ -572,16 +572,20 @@ function guessAt(tokens, i, look) {
       add('name-surname', j, { surnameAt: j, surnameEntry: s, firstAt: i, firstEntry: unknownFirstName(t.text, 'male') });
     }
   }
-  if (first(i) && vouches(look.first(i))) {
+  if (first(i) && !plainWord(look.first(i))) {
+    // A surname by its suffix needs only the first name; any other unknown
+    // word needs one of the more frequent first names in its own script.
+    const vouched = (at) => look.shaped(at)
+      || (unknown(at) && vouches(look.first(i)) && sameScript(tokens[i], tokens[at]));
     const own = (at) => first(next(at)) !== null;
     if (look.shapedPatronymic(j)) {
       if (look.shaped(k)) add('name-surname', k, { surnameAt: k, surnameEntry: look.shaped(k), firstAt: i, ...withPatronymic(j) });
       else add('name-patronymic', j, { firstAt: i, ...withPatronymic(j) });
     } else if (look.patronymic(j) && look.shaped(k)) {
       add('name-surname', k, { surnameAt: k, surnameEntry: look.shaped(k), firstAt: i, patronymicAt: j });
-    } else if (isWord(tokens, j) && isParticle(tokens[j].norm) && (look.shaped(k) || unknown(k))) {
+    } else if (isWord(tokens, j) && isParticle(tokens[j].norm) && vouched(k)) {
       add('name-surname', k, { surnameAt: k, surnameEntry: asSurname(k), firstAt: i });
-    } else if ((look.shaped(j) || unknown(j)) && !own(j)) {
+    } else if (vouched(j) && !own(j)) {
       add('name-surname', j, { surnameAt: j, surnameEntry: asSurname(j), firstAt: i });
     }
   }
@@ -610,15 +614,25 @@ function afterPreposition(tokens, i) {
   return isWord(tokens, before) && PREPOSITIONS.has(tokens[before].norm);
 }
 
-// Whether a first name vouches for an unknown word beside it as a surname:
-// not one of the rarest rows of the list (seen fewer than ten times; the
-// hand-made foreign names have no count), nor a common word or brand (Вера,
-// Надежда, Лада).
-function vouches(first) {
-  if (first.count > 0 && first.count < 10) return false;
+// First names that are also common words or brands (Вера, Надежда, Лада)
+// vouch for no unknown word beside them.
+function plainWord(first) {
   const blocks = blockWords();
   const norm = normalizeForSearch(first.lemma);
-  return !blocks.ambiguousWords.has(norm) && !blocks.brands.has(norm);
+  return blocks.ambiguousWords.has(norm) || blocks.brands.has(norm);
+}
+
+// Whether a first name vouches for an unknown word beside it as a surname:
+// not one of the rarest rows of the list (seen fewer than ten times; the
+// hand-made foreign names have no count).
+function vouches(first) {
+  return !(first.count > 0 && first.count < 10);
+}
+
+const LATIN = /[A-Za-z]/;
+
+function sameScript(a, b) {
+  return LATIN.test(a.text) === LATIN.test(b.text);
 }
 
 // Fills in the lemmas, genders and base confidence of a match.

@@ -6,14 +6,16 @@
 // The answers are surname matches shaped like lookupSurname()'s ({ lemma,
 // count, indeclinable, femaleForm, form }), with `guessed` set on the ones
 // made from the suffix, and case masks (bit k for CASES[k]). Pure functions
-// of the loaded dictionaries; single script thread.
+// of the loaded dictionaries, memoised in bounded caches that are emptied
+// whole when full and whenever another dictionary set is loaded; single
+// script thread.
 
 import { CASES } from './types.js';
-import { foldCase } from './normalize.js';
+import { BoundedCache, foldCase } from './normalize.js';
 import {
   femaleSurnameForm, femaleSurnameParadigm, maleSurnameParadigm, surnameFormSet,
 } from './declension.js';
-import { lookupSurname, surnameByLemma } from './dictionaries.js';
+import { getNegativeWords, lookupSurname, surnameByLemma } from './dictionaries.js';
 
 export const ALL_CASES = (1 << CASES.length) - 1;
 
@@ -39,6 +41,20 @@ function candidateLemmas(word) {
   return out;
 }
 
+const readingsCache = new BoundedCache(20000);
+const shapeCache = new BoundedCache(20000);
+let cacheOwner = null;
+
+// Empties the caches when the dictionary set is another than the one they
+// were filled from (each load makes new negative-word lists).
+function checkOwner() {
+  const owner = getNegativeWords();
+  if (owner === cacheOwner) return;
+  readingsCache.clear();
+  shapeCache.clear();
+  cacheOwner = owner;
+}
+
 function readingOf(entry, form) {
   return { ...entry, form };
 }
@@ -47,6 +63,11 @@ function readingOf(entry, form) {
 // "бондарю" is Бондарь's dative as well as Бондаря's accusative. The
 // dictionary's own answer comes first.
 export function surnameReadings(norm) {
+  checkOwner();
+  return readingsCache.get(norm) ?? readingsCache.set(norm, readingsOf(norm));
+}
+
+function readingsOf(norm) {
   const first = lookupSurname(norm);
   if (!first || norm.includes('-')) return first ? [first] : [];
   const out = [first];
@@ -70,7 +91,14 @@ function titleCase(word) {
 // word: a case form of a lemma with a surname's suffix. `text` is the word as
 // written; the lemma keeps its "ё".
 export function surnameByShape(text) {
-  const word = String(text ?? '').toLowerCase();
+  checkOwner();
+  const key = String(text ?? '');
+  const cached = shapeCache.get(key);
+  return cached !== undefined ? cached : shapeCache.set(key, shapeOf(key));
+}
+
+function shapeOf(text) {
+  const word = text.toLowerCase();
   if (word.includes('-') || word.length < 5) return null;
   const norm = foldCase(word);
   for (const lemma of candidateLemmas(word)) {
@@ -93,6 +121,10 @@ export function looksAdjectival(norm) {
   return ADJECTIVE_ENDING.test(norm);
 }
 
+// The oblique forms of Russian nouns in "-ия" and "-ие" (Администрации,
+// Правлению), which no foreign surname shares.
+const RUSSIAN_NOUN_CASE = /(?:ии|ию|ием|иям|иями|иях)$/;
+
 // Nouns of agents (Заёмщик, Поручителем, Истец, Чудотворец) in any case
 // but those of "-ец", whose oblique forms (Чудотворца) are those of a
 // surname in "ц" (Шольца): the parties of a contract or a suit, and
@@ -103,7 +135,7 @@ export const AGENT_NOUN = /(?:тел(?:ь|я|ю|ем|е)|[щч]ик(?:а|у|ом
 // lemma of that gender, from its ending alone; 0 when it cannot be one. A
 // word that does not decline fits every case.
 export function unknownSurnameCases(norm, gender) {
-  if (looksAdjectival(norm) || AGENT_NOUN.test(norm)) return 0;
+  if (looksAdjectival(norm) || AGENT_NOUN.test(norm) || RUSSIAN_NOUN_CASE.test(norm)) return 0;
   let mask = 0;
   for (const lemma of candidateLemmas(norm)) {
     // A Russian lemma never ends in "ы"; foreign ones seldom in "ю"; a man's
