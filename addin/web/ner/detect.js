@@ -20,7 +20,7 @@ import {
 } from './dictionaries.js';
 import { CASES } from './types.js';
 import {
-  AGENT_NOUN, ALL_CASES, looksAdjectival, patronymicByShape, surnameByShape, surnameReadings, unknownFirstName,
+  AGENT_NOUN, ALL_CASES, candidateLemmas, looksAdjectival, patronymicByShape, surnameByShape, surnameReadings, unknownFirstName,
   unknownSurname, unknownSurnameCases,
 } from './shapes.js';
 
@@ -672,6 +672,11 @@ function describe(m, tokens, look) {
   return out;
 }
 
+function listed(norm, blocks) {
+  const lists = Object.values(blocks);
+  return candidateLemmas(norm).some((lemma) => lists.some((set) => set.has(lemma)));
+}
+
 // The match's confidence after the block rules, or null when it is blocked.
 function applyRules(m, tokens, inQuotes, options) {
   const blocks = blockWords();
@@ -684,10 +689,10 @@ function applyRules(m, tokens, inQuotes, options) {
   if (m.surname) {
     const s = normalizeForSearch(m.surname.lemma);
     if (blocks.organizations.has(s) || blocks.toponymMarkers.has(s)) return null;
-    // A word no dictionary holds is no name when any list holds it.
-    if (m.guessed && (m.surname.guessed || m.surname.unknown)
-        && Object.values(blocks).some((set) => set.has(s) || set.has(m.surname.form))) return null;
-    if (m.firstUnknown && Object.values(blocks).some((set) => set.has(normalizeForSearch(m.firstName)))) return null;
+    // A word no dictionary holds is no name when any list holds it or the
+    // lemma of one of its forms (Губернатора, Директору).
+    if (m.guessed && (m.surname.guessed || m.surname.unknown) && listed(m.surname.form, blocks)) return null;
+    if (m.firstUnknown && listed(normalizeForSearch(m.firstName), blocks)) return null;
     const epithet = blocks.historicalEpithets.has(s) || blocks.epithetForms.has(m.surname.form);
     if (epithet && (m.kind === 'name-surname' || m.kind === 'surname-name')) {
       return options.mode === 'aggressive' ? 'low' : null;

@@ -31,7 +31,7 @@ const CASE_ENDINGS = [
 
 // The lemmas a word form may come from: the form itself, then the form
 // with each fitting case ending replaced, without repeats.
-function candidateLemmas(word) {
+export function candidateLemmas(word) {
   const out = [word];
   for (const [ending, replacements] of CASE_ENDINGS) {
     if (!word.endsWith(ending) || word.length <= ending.length + 2) continue;
@@ -122,8 +122,9 @@ export function looksAdjectival(norm) {
 }
 
 // The oblique forms of Russian nouns in "-ия" and "-ие" (Администрации,
-// Правлению), which no foreign surname shares.
-const RUSSIAN_NOUN_CASE = /(?:ии|ию|ием|иям|иями|иях)$/;
+// Правлению), which no foreign surname shares, and the suffixes of towns
+// in any case (Екатеринбург, Омска, Севастополе).
+const RUSSIAN_NOUN_CASE = /(?:ии|ию|ием|иям|иями|иях)$|(?:[сц]к|бург|град|город|поль)(?:а|у|ом|е)?$/;
 
 // Nouns of agents (Заёмщик, Поручителем, Истец, Чудотворец) in any case
 // but those of "-ец", whose oblique forms (Чудотворца) are those of a
