@@ -170,6 +170,7 @@ test('a surname no list holds is known by its suffix beside a first name or init
     ['с Нагуматуллиным Русланом', ['Нагуматуллиным Русланом:medium']],
     ['Судья В. Н. Рахматуллин, секретарь Мухаметзяновой А. И.', ['В. Н. Рахматуллин:medium', 'Мухаметзяновой А. И.:medium']],
     ['Анна Ивановна Кутлугильдина', ['Анна Ивановна Кутлугильдина:medium']],
+    ['спел Иван Гусейн-заде', ['Иван Гусейн-заде:medium']],
     // cases and genders must agree; adjectives and lone words are no names
     ['Ивана Цагаев', []], ['Руслан Цагаеву', []], ['Иван Великого', []], ['пришёл Цагаев', []],
     // at a sentence's start a first name alone does not make one a name,

@@ -88,8 +88,8 @@ function titleCase(word) {
 }
 
 // The surname that the word's suffix makes it, when no dictionary holds the
-// word: a case form of a lemma with a surname's suffix. `text` is the word as
-// written; the lemma keeps its "ё".
+// word: a case form of a lemma with a surname's suffix, or a Turkic surname
+// with its marker. `text` is the word as written; the lemma keeps its "ё".
 export function surnameByShape(text) {
   checkOwner();
   const key = String(text ?? '');
@@ -97,8 +97,15 @@ export function surnameByShape(text) {
   return cached !== undefined ? cached : shapeCache.set(key, shapeOf(key));
 }
 
+// Turkic surnames joined to their marker: Бюльбюль-оглы, Гусейн-заде.
+const MARKED_SURNAME = /^[а-яё]{3,}-(?:оглы|кызы|заде)$/;
+
 function shapeOf(text) {
   const word = text.toLowerCase();
+  if (MARKED_SURNAME.test(word)) {
+    const title = titleCase(word);
+    return { lemma: title, count: 0, indeclinable: true, femaleForm: title, form: foldCase(word), guessed: true };
+  }
   if (word.includes('-') || word.length < 5) return null;
   const norm = foldCase(word);
   for (const lemma of candidateLemmas(word)) {
