@@ -325,14 +325,15 @@ function casesAgree(m, tokens, look) {
     const norm = tokens[m.patronymicAt].norm;
     words.push(nameCasesByGender(norm, [m.patronymicEntry ?? look.patronymic(m.patronymicAt)], declinePatronymic));
   }
-  let any = ALL_CASES;
+  // A match marked `nominative` stands in that case alone (bit 0).
+  let any = m.nominative ? 1 : ALL_CASES;
   for (const w of words) any &= w.male | w.female;
   if (any === 0) return false;
   if (m.surnameAt === undefined) return true;
   if (m.surnameEntry?.unknown) {
     const norm = tokens[m.surnameAt].norm;
     return ['male', 'female'].some((g) => {
-      let cases = unknownSurnameCases(norm, g);
+      let cases = unknownSurnameCases(norm, g) & any;
       for (const w of words) cases &= w[g];
       return cases !== 0;
     });

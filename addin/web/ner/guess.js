@@ -19,26 +19,29 @@ function match(kind, from, to, parts) {
   return { kind, from, to, ...parts };
 }
 
-// Whether a line or paragraph ends between tokens a and b.
+// Whether a line, paragraph or cell ends between tokens a and b.
 function lineBetween(tokens, a, b) {
   for (let k = a + 1; k < b; k++) if (tokens[k].kind === 'space' && LINE_BREAK.test(tokens[k].text)) return true;
   return false;
 }
 
-const LINE_BREAK = /[\r\n\v\f\u2028\u2029\u0085\u0007]/;
+// Ends of a line, a paragraph or a table's cell (a tab where a table was
+// copied as text).
+const LINE_BREAK = /[\t\r\n\v\f\u2028\u2029\u0085\u0007]/;
 
-// Whether token i opens a sentence: nothing but spaces before it in its
-// line, or a sentence's final mark.
+// What token i opens: 'line' when nothing but spaces stands before it in
+// its line or paragraph (a table's cell, a list's row), 'sentence' after a
+// sentence's final mark, else null.
 function opensSentence(tokens, i) {
   for (let k = i - 1; k >= 0; k--) {
     const t = tokens[k];
     if (t.kind === 'space') {
-      if (LINE_BREAK.test(t.text)) return true;
+      if (LINE_BREAK.test(t.text)) return 'line';
       continue;
     }
-    return t.kind === 'punct' && '.!?…'.includes(t.text);
+    return t.kind === 'punct' && '.!?…'.includes(t.text) ? 'sentence' : null;
   }
-  return true;
+  return 'line';
 }
 
 // The matches starting at token i in which a word no dictionary holds
@@ -89,9 +92,12 @@ export function guessAt(tokens, i, look) {
   if (t.kind !== 'word') return [];
   const opening = opensSentence(tokens, i);
   const shaped = look.shaped(i);
-  const surname = shaped || (unknown(i) && !opening ? asSurname(i) : null);
+  // Any unknown word may start a name in the middle of a sentence; at the
+  // start of a line (a table's cell) only in the nominative, with what
+  // follows it (Ооржак Айдын Маадырович, not Доверяю Ивану Ивановичу).
+  const surname = shaped || (unknown(i) && opening !== 'sentence' ? asSurname(i) : null);
   if (surname) {
-    const parts = { surnameAt: i, surnameEntry: surname };
+    const parts = { surnameAt: i, surnameEntry: surname, ...(!shaped && opening ? { nominative: true } : {}) };
     if (isNameInitial(tokens[j])) {
       if (isNameInitial(tokens[k])) {
         if (shaped || !unknownAfter(k)) add('surname-initials', k, { ...parts, firstInitial: j, patronymicInitial: k });
