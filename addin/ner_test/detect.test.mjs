@@ -148,7 +148,7 @@ const WIDER = {
     ...FIXTURE.negativeWords,
     historicalEpithets: ['Грозный', 'Первый'],
     toponymMarkers: [...FIXTURE.negativeWords.toponymMarkers, 'улице', 'имени'],
-    stopwords: [...FIXTURE.negativeWords.stopwords, 'господин', 'директор'],
+    stopwords: [...FIXTURE.negativeWords.stopwords, 'господин', 'директор', 'вам'],
   },
 };
 
@@ -205,6 +205,7 @@ test('an unknown word takes the place of a name word where only a name can stand
     ['по словам Ивана Паслера, с Иваном Паслером, у Анны Пересильд', [
       'Ивана Паслера:medium', 'Иваном Паслером:medium', 'Анны Пересильд:medium']],
     ['Виктор фон Штауффенберг', ['Виктор фон Штауффенберг:medium']],
+    ['Арендатор Иван Иванович Ооржак и Анна Ивановна Вам', ['Иван Иванович Ооржак:medium', 'Анна Ивановна:medium']],
     ['Ивана Паслер', []], ['Сергей Москва', []], ['Иван Чудотворец', []], ['Анна\nПаслер', []],
     ['Иван Екатеринбург', []], ['Анне Администрации', []], ['Иван Smith', []],
     // a first name before a man's surname, both nominative or instrumental

@@ -1,5 +1,7 @@
 // Finds Russian people's names in text: surname, first name and patronymic
-// in the usual orders, with initials, and in any case.
+// in the usual orders, with initials, and in any case. A name word that no
+// dictionary holds is taken from its suffix or its place beside known name
+// words (guess.js); a finding that rests on one is "medium" at most.
 //
 // detectPersons(text, options) answers person findings { start, end, text,
 // matchedForm, surname, firstName, patronymic, gender, confidence,
@@ -560,17 +562,18 @@ export function detectCandidates(text, options = {}) {
   for (let i = 0; i < tokens.length; i++) {
     const kind = tokens[i].kind;
     if (kind !== 'word' && kind !== 'initial') continue;
-    let m = null;
-    for (const c of [matchAt(tokens, i, look), ...guessAt(tokens, i, look)]) {
-      if (!c || (m && c.to <= m.to)) continue;
-      if (writtenAsName(tokens, c, capitals) && casesAgree(c, tokens, look)) m = c;
+    // The longest match that passes; of equal ones the dictionary's own.
+    const candidates = [matchAt(tokens, i, look), ...guessAt(tokens, i, look)]
+      .filter((c) => c).sort((a, b) => b.to - a.to);
+    for (const m of candidates) {
+      if (!writtenAsName(tokens, m, capitals) || !casesAgree(m, tokens, look)) continue;
+      const described = describe(m, tokens, look);
+      const confidence = applyRules(described, tokens, inQuotes, options);
+      if (confidence === null) continue;
+      described.confidence = confidence;
+      kept.push(described);
+      break;
     }
-    if (!m) continue;
-    const described = describe(m, tokens, look);
-    const confidence = applyRules(described, tokens, inQuotes, options);
-    if (confidence === null) continue;
-    described.confidence = confidence;
-    kept.push(described);
   }
   return withoutOverlaps(kept, (m) => m.from, (m) => m.to).map((m) => finding(m, source, tokens));
 }

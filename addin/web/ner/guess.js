@@ -32,7 +32,7 @@ const LINE_BREAK = /[\t\r\n\v\f\u2028\u2029\u0085\u0007]/;
 // What token i opens: 'line' when nothing but spaces stands before it in
 // its line or paragraph (a table's cell, a list's row), 'sentence' after a
 // sentence's final mark, else null.
-function opensSentence(tokens, i) {
+function openingAt(tokens, i) {
   for (let k = i - 1; k >= 0; k--) {
     const t = tokens[k];
     if (t.kind === 'space') {
@@ -90,7 +90,7 @@ export function guessAt(tokens, i, look) {
     return found;
   }
   if (t.kind !== 'word') return [];
-  const opening = opensSentence(tokens, i);
+  const opening = openingAt(tokens, i);
   const shaped = look.shaped(i);
   // Any unknown word may start a name in the middle of a sentence; at the
   // start of a line (a table's cell) only in the nominative, with what
@@ -105,7 +105,10 @@ export function guessAt(tokens, i, look) {
         add('surname-initial', j, { ...parts, firstInitial: j });
       }
     } else if (first(j)) {
-      if (patronymicEntry(k)) {
+      // An unknown word before a first name and patronymic that a
+      // capitalised word follows is no surname: that word is (Арендатор
+      // Иван Иванович Ооржак).
+      if (patronymicEntry(k) && (shaped || !unknownAfter(k))) {
         add('full', k, { ...parts, firstAt: j, ...withPatronymic(k) });
       } else if (shaped && isWord(tokens, k) && isCapitalised(tokens[k]) && isTurkicMarker(tokens, l)) {
         add('surname-name', l, { ...parts, firstAt: j });
@@ -152,10 +155,10 @@ export function guessAt(tokens, i, look) {
       || (unknown(at) && vouches(look.first(i)) && sameScript(tokens[i], tokens[at]));
     const own = (at) => first(next(at)) !== null;
     if (look.shapedPatronymic(j)) {
-      if (look.shaped(k)) add('name-surname', k, { surnameAt: k, surnameEntry: look.shaped(k), firstAt: i, ...withPatronymic(j) });
+      if (vouched(k)) add('name-surname', k, { surnameAt: k, surnameEntry: asSurname(k), firstAt: i, ...withPatronymic(j) });
       else add('name-patronymic', j, { firstAt: i, ...withPatronymic(j) });
-    } else if (look.patronymic(j) && look.shaped(k)) {
-      add('name-surname', k, { surnameAt: k, surnameEntry: look.shaped(k), firstAt: i, patronymicAt: j });
+    } else if (look.patronymic(j) && vouched(k)) {
+      add('name-surname', k, { surnameAt: k, surnameEntry: asSurname(k), firstAt: i, patronymicAt: j });
     } else if (isWord(tokens, j) && isParticle(tokens[j].norm) && vouched(k)) {
       add('name-surname', k, { surnameAt: k, surnameEntry: asSurname(k), firstAt: i });
     } else if (vouched(j) && !own(j)) {
