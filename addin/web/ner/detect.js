@@ -313,9 +313,10 @@ function likelyClaims(claims) {
 // rules cannot tell is taken to fit any case. Of a surname's readings the
 // first that agrees is kept (Бондарю is Бондарь's dative beside Бондаря's
 // accusative). Genders are compared only for a surname no dictionary holds,
-// whose declension depends on them (Андрея Гейма, Юлии Пересильд);
-// otherwise the lists' genders are not reliable enough, and a patronymic of
-// the other gender only lowers the confidence (describe).
+// whose declension depends on them (Андрея Гейма, Юлии Пересильд), and for
+// one of the uncounted list beside a first name alone (below); otherwise
+// the lists' genders are not reliable enough, and a patronymic of the other
+// gender only lowers the confidence (describe).
 function casesAgree(m, tokens, look) {
   const words = [];
   if (m.firstAt !== undefined && !m.firstEntry) {
