@@ -136,14 +136,18 @@ test('the words of a name agree in case and are written as a name', () => {
 // The fixture with the rows that the tests of unknown words need: a surname
 // whose form is another's form too (Бондаря, Бондарь), a common word of the
 // uncounted list (Праздник), a surname that is an epithet's form (Первой),
-// an abbreviation among the first names (Нато).
+// an abbreviation and a noisy row among the first names (Нато, Ивана).
 const WIDER = {
   ...FIXTURE,
   surnames: {
     ...FIXTURE.surnames,
     items: [...FIXTURE.surnames.items, ['Бондаря', 1, 0], ['Бондарь', 5, 0], ['Первой', 3, 0], ['Праздник', 1, 0]],
   },
-  firstNames: { ...FIXTURE.firstNames, items: [...FIXTURE.firstNames.items, ['Нато', 2, 1], ['Руслан', 40, 0]] },
+  firstNames: {
+    ...FIXTURE.firstNames,
+    // a noisy row: "Ивана" as a man's name beside Иван's genitive
+    items: [...FIXTURE.firstNames.items, ['Нато', 2, 1], ['Руслан', 40, 0], ['Ивана', 0, 0]],
+  },
   negativeWords: {
     ...FIXTURE.negativeWords,
     historicalEpithets: ['Грозный', 'Первый'],
@@ -224,6 +228,8 @@ test('readings, capitals, epithets and markers that a name must pass', () => wit
     ['Передать Бондарю Ивану Ивановичу', ['Бондарю Ивану Ивановичу:high']],
     // a surname of the uncounted list agrees in gender with a first name alone
     ['Праздник Ивана', []], ['Праздник Иван', ['Праздник Иван:high']],
+    // a first-name reading a thousand times rarer than another is noise
+    ['Петров Ивана', []],
     // words in capitals: an abbreviation, or the surname opening the name
     ['генсек НАТО Иван Петров', ['Иван Петров:high']],
     ['ИВАНОВ Иван Иванович и ПЕТРОВ ИВАН', ['ИВАНОВ Иван Иванович:high', 'ПЕТРОВ ИВАН:high']],
