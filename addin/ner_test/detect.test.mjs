@@ -133,6 +133,116 @@ test('the words of a name agree in case and are written as a name', () => {
   for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
 });
 
+// The fixture with the rows that the tests of unknown words need: a surname
+// whose form is another's form too (Бондаря, Бондарь), a common word of the
+// uncounted list (Праздник), a surname that is an epithet's form (Первой),
+// an abbreviation and a noisy row among the first names (Нато, Ивана).
+const WIDER = {
+  ...FIXTURE,
+  surnames: {
+    ...FIXTURE.surnames,
+    items: [...FIXTURE.surnames.items, ['Бондаря', 1, 0], ['Бондарь', 5, 0], ['Первой', 3, 0], ['Праздник', 1, 0]],
+  },
+  firstNames: {
+    ...FIXTURE.firstNames,
+    // a noisy row: "Ивана" as a man's name beside Иван's genitive
+    items: [...FIXTURE.firstNames.items, ['Нато', 2, 1], ['Руслан', 40, 0], ['Ивана', 0, 0]],
+  },
+  negativeWords: {
+    ...FIXTURE.negativeWords,
+    historicalEpithets: ['Грозный', 'Первый'],
+    toponymMarkers: [...FIXTURE.negativeWords.toponymMarkers, 'улице', 'имени'],
+    stopwords: [...FIXTURE.negativeWords.stopwords, 'господин', 'директор', 'вам'],
+  },
+};
+
+function withWider(run) {
+  loadDictionaries(WIDER);
+  resetDetectCaches();
+  try {
+    run();
+  } finally {
+    loadDictionaries(FIXTURE);
+    resetDetectCaches();
+  }
+}
+
+test('a surname no list holds is known by its suffix beside a first name or initials', () => withWider(() => {
+  const cases = [
+    ['Тренер Руслан Цагаев провёл сбор', ['Руслан Цагаев:medium']],
+    ['заявил Ташкентов Иван Иванович', ['Ташкентов Иван Иванович:medium']],
+    ['с Нагуматуллиным Русланом', ['Нагуматуллиным Русланом:medium']],
+    ['Судья В. Н. Рахматуллин, секретарь Мухаметзяновой А. И.', ['В. Н. Рахматуллин:medium', 'Мухаметзяновой А. И.:medium']],
+    ['Анна Ивановна Кутлугильдина', ['Анна Ивановна Кутлугильдина:medium']],
+    ['спел Иван Гусейн-заде', ['Иван Гусейн-заде:medium']],
+    // cases and genders must agree; adjectives and lone words are no names
+    ['Ивана Цагаев', []], ['Руслан Цагаеву', []], ['Иван Великого', []], ['пришёл Цагаев', []],
+    // at a sentence's start a first name alone does not make one a name,
+    // and a common word is none at all
+    ['Мнения разделились. Господин Иван Иванович', ['Иван Иванович:medium']],
+    ['Москвин Иван пришёл. Ростов Иван', []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+  const [guess] = detectPersons('с Ташкентовой Анной Сергеевной');
+  assert.deepEqual([guess.surname, guess.gender, guess.canonicalKey], ['Ташкентов', 'female', 'ташкентов|анна|сергеевна']);
+}));
+
+test('an unknown word takes the place of a name word where only a name can stand', () => withWider(() => {
+  const cases = [
+    // before a first name and patronymic, or two initials, mid-sentence
+    ['Работник Ли Иван Иванович ознакомлен', ['Ли Иван Иванович:medium']],
+    ['судьи Ооржак А. К., Монгуш С. Д. и', ['Ооржак А. К.:medium', 'Монгуш С. Д.:medium']],
+    ['Утверждаю. Ооржак Иван Иванович', ['Иван Иванович:medium']],
+    // at a line's start, as in a table's cell, in the nominative only
+    ['Ооржак А. К.\tБухгалтер\nЛи Иван Иванович\tводитель', ['Ооржак А. К.:medium', 'Ли Иван Иванович:medium']],
+    ['Доверяю Ивану Ивановичу', ['Ивану Ивановичу:medium']],
+    ['Согласовано: Начальник И. И. Иванов', ['И. И. Иванов:high']],
+    ['Поступило. Приложение А. Б.', []],
+    ['по распоряжению Директора В. Г. и', []],
+    // a first name between a surname and a patronymic or "кызы"
+    ['Доверяю Петровой Дилнозе Ивановне', ['Петровой Дилнозе Ивановне:medium']],
+    ['Петровой Айтен Гусейн кызы', ['Петровой Айтен Гусейн кызы:medium']],
+    // a patronymic by its suffix
+    ['водитель Ооржак Иван Маадырович', ['Ооржак Иван Маадырович:medium']],
+    // a foreign surname after a first name, in the first name's case and gender
+    ['Губернатор Иван Паслер и Анна Пересильд', ['Иван Паслер:medium', 'Анна Пересильд:medium']],
+    ['по словам Ивана Паслера, с Иваном Паслером, у Анны Пересильд', [
+      'Ивана Паслера:medium', 'Иваном Паслером:medium', 'Анны Пересильд:medium']],
+    ['Виктор фон Штауффенберг', ['Виктор фон Штауффенберг:medium']],
+    ['Арендатор Иван Иванович Ооржак и Анна Ивановна Вам', ['Иван Иванович Ооржак:medium', 'Анна Ивановна:medium']],
+    ['Ивана Паслер', []], ['Сергей Москва', []], ['Иван Чудотворец', []], ['Анна\nПаслер', []],
+    ['Иван Екатеринбург', []], ['Анне Администрации', []], ['Иван Smith', []],
+    // a first name before a man's surname, both nominative or instrumental
+    ['занял Айаал Петров', ['Айаал Петров:medium']],
+    ['встретился с Олжасом Петровым', ['Олжасом Петровым:medium']],
+    ['В Омск Петров прилетел', []], ['глава Росстата Петрова', []], ['с Заёмщиком Петровым', []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+  const [dilnoza] = detectPersons('Петрова Дилноза Ивановна');
+  assert.deepEqual([dilnoza.firstName, dilnoza.gender], ['Дилноза', 'female']);
+}));
+
+test('readings, capitals, epithets and markers that a name must pass', () => withWider(() => {
+  const cases = [
+    // of two lemmas with the form, the one that agrees with the first name
+    ['Передать Бондарю Ивану Ивановичу', ['Бондарю Ивану Ивановичу:high']],
+    // a surname of the uncounted list agrees in gender with a first name alone
+    ['Праздник Ивана', []], ['Праздник Иван', ['Праздник Иван:high']],
+    // a first-name reading a thousand times rarer than another is noise
+    ['Петров Ивана', []],
+    // words in capitals: an abbreviation, or the surname opening the name
+    ['генсек НАТО Иван Петров', ['Иван Петров:high']],
+    ['ИВАНОВ Иван Иванович и ПЕТРОВ ИВАН', ['ИВАНОВ Иван Иванович:high', 'ПЕТРОВ ИВАН:high']],
+    ['Иван ПЕТРОВ', []],
+    // epithets in any case; streets and institutions named after people
+    ['памятник Петру Первому', []],
+    ['на улице Ивана Петрова, в библиотеке имени И. И. Петрова', []],
+    // a capital initial ends the name before, it marks no place
+    ['1) Петров И. С.; 2) Иванов И. И.', ['Петров И. С.:high', 'Иванов И. И.:high']],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(brief(detectPersons(text)), expected, text);
+}));
+
 test('block lists follow the loaded dictionaries', () => {
   loadDictionaries({ ...FIXTURE, negativeWords: { ...FIXTURE.negativeWords, organizations: ['фирма'] } });
   try {

@@ -1,5 +1,7 @@
 // Finds Russian people's names in text: surname, first name and patronymic
-// in the usual orders, with initials, and in any case.
+// in the usual orders, with initials, and in any case. A name word that no
+// dictionary holds is taken from its suffix or its place beside known name
+// words (guess.js); a finding that rests on one is "medium" at most.
 //
 // detectPersons(text, options) answers person findings { start, end, text,
 // matchedForm, surname, firstName, patronymic, gender, confidence,
@@ -9,16 +11,22 @@
 // (dictionaries.js); before it is loaded nothing is found.
 
 import { buildCanonicalKey, initialLetter, isInitial, normalizeForSearch } from './normalize.js';
-import { nextMeaningful, prevMeaningful, tokenize } from './tokenizer.js';
+import {
+  isCapitalised, isNameInitial, isTurkicMarker, isWord, nextMeaningful, prevMeaningful, tokenize,
+} from './tokenizer.js';
+import { guessAt } from './guess.js';
 import {
   declineFirstName, declinePatronymic, femaleSurnameForm, femaleSurnameParadigm, inferSurnameGender,
-  isParticle, maleSurnameParadigm,
+  isParticle, maleSurnameParadigm, surnameFormSet,
 } from './declension.js';
 import {
   firstNameClaims, getNegativeWords, lookupFirstName, lookupFirstNameOfGender, lookupPatronymic,
   lookupSurname,
 } from './dictionaries.js';
 import { CASES } from './types.js';
+import {
+  ALL_CASES, candidateLemmas, patronymicByShape, surnameByShape, surnameReadings, unknownSurnameCases,
+} from './shapes.js';
 
 export const CONFIDENCE_RANK = Object.freeze({ low: 0, medium: 1, high: 2 });
 
@@ -57,6 +65,11 @@ export function blockWords() {
     blockSets[name] = new Set((lists?.[name] ?? [])
       .map((w) => normalizeForSearch(String(w).trim()).replace(/\.$/, ''))
       .filter((w) => w !== ''));
+  }
+  // Epithets decline like adjectives: Петру Первому, Екатерины Второй.
+  blockSets.epithetForms = new Set();
+  for (const word of blockSets.historicalEpithets) {
+    for (const form of surnameFormSet(word)) blockSets.epithetForms.add(form);
   }
   blockSource = lists;
   return blockSets;
@@ -119,11 +132,7 @@ export function quoteFlags(tokens) {
   return flags;
 }
 
-export function isNameInitial(token) {
-  if (!token || token.kind !== 'initial') return false;
-  const letter = token.text.charAt(0);
-  return letter !== letter.toLowerCase() && letter === letter.toUpperCase();
-}
+export { isNameInitial };
 
 // "г." right after a year ("3 июня 2024 г.") is "года", not a town.
 function isYearMark(tokens, index) {
@@ -153,10 +162,11 @@ export function previousWord(tokens, index, inQuotes = null) {
 
 // Whether the word before token `index` names an organisation or a place.
 // A one-letter marker counts only as an abbreviation with its point ("с.
-// Петровка"): written bare, "с" is the preposition of "с Петровой".
+// Петровка"): written bare, "с" is the preposition of "с Петровой", and in
+// capitals ("Петров Г. С.; Хасанов") it is the initial of a name before.
 export function afterOrganizationOrPlace(tokens, index, blocks, inQuotes = null) {
   const t = previousToken(tokens, index, inQuotes);
-  if (!t || (t.kind === 'word' && t.norm.length === 1)) return false;
+  if (!t || (t.kind === 'word' && t.norm.length === 1) || isNameInitial(t)) return false;
   const word = t.norm.replace(/\.$/, '');
   return blocks.organizations.has(word) || blocks.toponymMarkers.has(word);
 }
@@ -165,53 +175,81 @@ function initialName(token) {
   return token.text.charAt(0).toUpperCase() + '.';
 }
 
-// Per-text memo of the three lookups, so a token is looked up once per kind.
+// A hyphenated first name whose last part is a known first name
+// (Хас-Магомед); the lookup itself knows those whose first part is one.
+function hyphenatedFirstName(norm) {
+  const at = norm.lastIndexOf('-');
+  if (at < 0) return null;
+  const last = lookupFirstName(norm.slice(at + 1));
+  if (!last) return null;
+  const lemma = norm.split('-').map((p) => p.charAt(0).toUpperCase() + p.slice(1)).join('-');
+  return { lemma, count: last.count, gender: last.gender };
+}
+
+// A word written as a name: capitalised with the rest in lower case
+// (Петров, Бюльбюль-оглы), or in capitals (ПЕТРОВ); writtenAsName() keeps
+// capitals and lower case apart within one finding.
+const NAME_WORD = /^(?:[А-ЯЁA-Z][а-яёa-z]+|[А-ЯЁA-Z]{2,})(?:-[А-ЯЁа-яёA-Za-z][а-яёa-z]*)*$/;
+
+// Per-text memo of the lookups, so a token is looked up once per kind.
+// `shaped` and `unknown` answer only for words written as names that no
+// dictionary holds: a surname by its suffix, and the word itself.
 function lookups(tokens) {
   const memo = (fn) => {
     const answers = new Array(tokens.length);
     return (i) => {
+      if (i < 0 || i >= tokens.length) return null;
       let value = answers[i];
       if (value === undefined) {
         const t = tokens[i];
-        value = t && t.kind === 'word' ? fn(t.norm) : null;
+        value = t && t.kind === 'word' ? fn(t.norm, t, i) : null;
         answers[i] = value;
       }
       return value;
     };
   };
-  return {
+  const look = {
     surname: memo(lookupSurname),
-    first: memo(lookupFirstName),
+    first: memo((norm) => lookupFirstName(norm) ?? hyphenatedFirstName(norm)),
     patronymic: memo(lookupPatronymic),
   };
+  const known = (i) => look.surname(i) || look.first(i) || look.patronymic(i);
+  look.readings = memo((norm) => surnameReadings(norm));
+  look.unknown = memo((norm, t, i) => (NAME_WORD.test(t.text) && norm.length >= 2 && !isParticle(norm)
+    && !known(i) ? { norm } : null));
+  look.shaped = memo((norm, t, i) => (look.unknown(i) ? surnameByShape(t.text) : null));
+  look.shapedPatronymic = memo((norm, t, i) => (look.unknown(i) ? patronymicByShape(t.text) : null));
+  return look;
 }
 
-function isWord(tokens, i) {
-  return i >= 0 && tokens[i].kind === 'word';
-}
-
-// "оглы" and "кызы" follow the father's name; they are no surname.
-function isTurkicMarker(tokens, i) {
-  return isWord(tokens, i) && (tokens[i].norm === 'оглы' || tokens[i].norm === 'кызы');
-}
-
-function isCapitalised(token) {
-  const first = token.text.charAt(0);
-  return first !== first.toLowerCase();
+function inCapitals(token) {
+  return token.kind === 'word' && token.text.length >= 2 && token.text === token.text.toUpperCase()
+    && token.text !== token.text.toLowerCase();
 }
 
 // A name is written capitalised; only a text typed without any capitals
 // has its names in lower case. So "дана Ахмедову" and "на один" are no
 // names. Particles ("фон", "де") are lower case inside a name and do not count.
-function writtenAsName(tokens, from, to, textHasCapitals) {
+// A word in capitals joins words in lower case only as the surname that
+// opens the name (ИВАНОВ Иван Иванович): elsewhere it is an abbreviation
+// (НАТО Марк).
+function writtenAsName(tokens, m, textHasCapitals) {
   let upper = false;
   let lowerCase = false;
-  for (let i = from; i <= to; i++) {
+  let capitals = 0;
+  let words = 0;
+  for (let i = m.from; i <= m.to; i++) {
     const t = tokens[i];
     if (t.kind !== 'word' && t.kind !== 'initial') continue;
     if (t.kind === 'word' && isParticle(t.norm)) continue;
     if (isCapitalised(t)) upper = true;
     else lowerCase = true;
+    if (t.kind !== 'word') continue;
+    words++;
+    if (inCapitals(t)) capitals++;
+  }
+  if (capitals > 0 && capitals < words) {
+    if (capitals > 1 || !inCapitals(tokens[m.from]) || m.surnameAt !== m.from) return false;
   }
   return textHasCapitals ? !lowerCase : !upper;
 }
@@ -219,8 +257,6 @@ function writtenAsName(tokens, from, to, textHasCapitals) {
 function hasCapitals(text) {
   return text !== text.toLowerCase();
 }
-
-const ALL_CASES = (1 << CASES.length) - 1;
 
 // The cases (bit k for CASES[k]) in which the paradigm gives the form; a
 // missing paradigm means the word does not decline and fits every case.
@@ -237,40 +273,90 @@ function genders(gender) {
   return gender === 'male' || gender === 'female' ? [gender] : ['male', 'female'];
 }
 
-function surnameCases(surname) {
+// A surname in "а" or "я" (Мазепа, Гогуа) has no female form of its own:
+// a woman's declines as a man's.
+function surnameCasesByGender(surname) {
   const female = surname.femaleForm || femaleSurnameForm(surname.lemma);
   const male = casesOf(surname.form, surname.lemma, maleSurnameParadigm(surname.lemma));
-  return female ? male | casesOf(surname.form, female, femaleSurnameParadigm(female)) : male;
+  return {
+    male,
+    female: female ? casesOf(surname.form, female, femaleSurnameParadigm(female)) : male,
+  };
 }
 
-function nameCases(norm, entries, decline) {
-  let mask = 0;
+function surnameCases(surname) {
+  const { male, female } = surnameCasesByGender(surname);
+  return male | female;
+}
+
+// The cases of a first name or patronymic form for each gender.
+function nameCasesByGender(norm, entries, decline) {
+  const out = { male: 0, female: 0 };
   for (const e of entries) {
     for (const g of genders(e.gender)) {
-      mask |= casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase)));
+      out[g] |= casesOf(norm, e.lemma, CASES.map((kase) => decline(e.lemma, g, kase)));
     }
   }
-  return mask;
+  return out;
+}
+
+// A reading of a first-name form seen a thousand times less often than
+// the most frequent one is noise of the list ("Ивана" as a man's name
+// beside Иван's genitive); agreement does not rest on it.
+function likelyClaims(claims) {
+  const top = Math.max(...claims.map((c) => c.count));
+  return claims.filter((c) => c.count * 1000 >= top);
 }
 
 // Whether the words of a match can stand in one case together: "Ахмедову
 // Руслану Тимуровичу" can, "Иван Петрову" cannot. A word whose forms the
-// rules cannot tell is taken to fit any case. Genders are not compared: the
-// lists' genders are not reliable enough, and a patronymic of the other
+// rules cannot tell is taken to fit any case. Of a surname's readings the
+// first that agrees is kept (Бондарю is Бондарь's dative beside Бондаря's
+// accusative). Genders are compared only for a surname no dictionary holds,
+// whose declension depends on them (Андрея Гейма, Юлии Пересильд), and for
+// one of the uncounted list beside a first name alone (below); otherwise
+// the lists' genders are not reliable enough, and a patronymic of the other
 // gender only lowers the confidence (describe).
 function casesAgree(m, tokens, look) {
-  const surname = m.surnameAt !== undefined ? surnameCases(look.surname(m.surnameAt)) : 0;
-  let first = 0;
-  if (m.firstAt !== undefined) {
+  const words = [];
+  if (m.firstAt !== undefined && !m.firstEntry) {
     const norm = tokens[m.firstAt].norm;
     const claims = firstNameClaims(norm);
-    first = nameCases(norm, claims.length ? claims : [look.first(m.firstAt)], declineFirstName);
+    words.push(nameCasesByGender(norm, claims.length ? likelyClaims(claims) : [look.first(m.firstAt)], declineFirstName));
   }
-  const patronymic = m.patronymicAt !== undefined
-    ? nameCases(tokens[m.patronymicAt].norm, [look.patronymic(m.patronymicAt)], declinePatronymic) : 0;
-  let cases = ALL_CASES;
-  for (const mask of [surname, first, patronymic]) if (mask) cases &= mask;
-  return cases !== 0;
+  if (m.patronymicAt !== undefined) {
+    const norm = tokens[m.patronymicAt].norm;
+    words.push(nameCasesByGender(norm, [m.patronymicEntry ?? look.patronymic(m.patronymicAt)], declinePatronymic));
+  }
+  // A match marked `nominative` stands in that case alone (bit 0).
+  let any = m.nominative ? 1 : ALL_CASES;
+  for (const w of words) any &= w.male | w.female;
+  if (any === 0) return false;
+  if (m.surnameAt === undefined) return true;
+  if (m.surnameEntry?.unknown) {
+    const norm = tokens[m.surnameAt].norm;
+    return ['male', 'female'].some((g) => {
+      let cases = unknownSurnameCases(norm, g) & any;
+      for (const w of words) cases &= w[g];
+      return cases !== 0;
+    });
+  }
+  const readings = m.surnameEntry ? [m.surnameEntry] : look.readings(m.surnameAt);
+  // A surname of the uncounted list (common words among them) with a first
+  // name alone agrees with it in gender as well (Праздник Ивана is no name:
+  // a man's surname would be Праздника).
+  const firstOnly = words.length === 1 && m.patronymicAt === undefined ? words[0] : null;
+  const fits = firstOnly
+    ? (r) => {
+      if (r.count > 1) return (surnameCases(r) & any) !== 0;
+      const byGender = surnameCasesByGender(r);
+      return (byGender.male & firstOnly.male) !== 0 || (byGender.female & firstOnly.female) !== 0;
+    }
+    : (r) => (surnameCases(r) & any) !== 0;
+  const agreeing = readings.find(fits);
+  if (!agreeing) return false;
+  m.surnameEntry = agreeing;
+  return true;
 }
 
 function match(kind, from, to, parts) {
@@ -356,10 +442,10 @@ function matchAt(tokens, i, look) {
 
 // Fills in the lemmas, genders and base confidence of a match.
 function describe(m, tokens, look) {
-  const surname = m.surnameAt !== undefined ? look.surname(m.surnameAt) : null;
-  let first = m.firstAt !== undefined ? look.first(m.firstAt) : null;
-  const patronymic = m.patronymicAt !== undefined ? look.patronymic(m.patronymicAt) : null;
-  if (first && patronymic && first.gender !== 'unknown' && patronymic.gender !== 'unknown'
+  const surname = m.surnameAt !== undefined ? m.surnameEntry ?? look.surname(m.surnameAt) : null;
+  let first = m.firstAt !== undefined ? m.firstEntry ?? look.first(m.firstAt) : null;
+  const patronymic = m.patronymicAt !== undefined ? m.patronymicEntry ?? look.patronymic(m.patronymicAt) : null;
+  if (!m.firstEntry && first && patronymic && first.gender !== 'unknown' && patronymic.gender !== 'unknown'
       && first.gender !== patronymic.gender) {
     // Prefer the reading of the first name that agrees with the patronymic.
     first = lookupFirstNameOfGender(tokens[m.firstAt].norm, patronymic.gender) ?? first;
@@ -381,22 +467,44 @@ function describe(m, tokens, look) {
       && out.firstGender !== out.patronymicGender) {
     confidence = 'medium';
   }
+  // A name that rests on a word no dictionary holds is less certain.
+  if (m.guessed && confidence === 'high') confidence = 'medium';
   out.confidence = confidence;
+  out.guessed = m.guessed === true;
+  out.firstUnknown = m.firstEntry !== undefined;
   out.gender = out.firstGender !== 'unknown' ? out.firstGender
     : out.patronymicGender !== 'unknown' ? out.patronymicGender : out.surnameGender;
   return out;
+}
+
+function listed(norm, blocks) {
+  const lists = Object.values(blocks);
+  return candidateLemmas(norm).some((lemma) => lists.some((set) => set.has(lemma)));
 }
 
 // The match's confidence after the block rules, or null when it is blocked.
 function applyRules(m, tokens, inQuotes, options) {
   const blocks = blockWords();
   if (inQuotes[m.from]) return null;
+  // An initial right after another belongs to the name that one starts.
+  const before = prevMeaningful(tokens, m.from - 1);
+  if (tokens[m.from].kind === 'initial' && before >= 0 && isNameInitial(tokens[before])) return null;
   if (afterOrganizationOrPlace(tokens, m.from, blocks, inQuotes)) return null;
   const prev = previousWord(tokens, m.from, inQuotes);
   if (m.surname) {
     const s = normalizeForSearch(m.surname.lemma);
     if (blocks.organizations.has(s) || blocks.toponymMarkers.has(s)) return null;
-    if (blocks.historicalEpithets.has(s) && (m.kind === 'name-surname' || m.kind === 'surname-name')) {
+    // A word no dictionary holds is no name when any list holds it or the
+    // lemma of one of its forms (Губернатора, Директору).
+    if (m.guessed && (m.surname.guessed || m.surname.unknown) && listed(m.surname.form, blocks)) return null;
+    if (m.firstUnknown && listed(normalizeForSearch(m.firstName), blocks)) return null;
+    // First names that are also common words or brands (Вера, Надежда,
+    // Лада) vouch for no unknown word beside them.
+    const first = m.firstName && !m.firstUnknown ? normalizeForSearch(m.firstName) : null;
+    if (m.guessed && (m.surname.guessed || m.surname.unknown) && first
+        && (blocks.ambiguousWords.has(first) || blocks.brands.has(first))) return null;
+    const epithet = blocks.historicalEpithets.has(s) || blocks.epithetForms.has(m.surname.form);
+    if (epithet && (m.kind === 'name-surname' || m.kind === 'surname-name')) {
       return options.mode === 'aggressive' ? 'low' : null;
     }
     const loose = m.kind === 'surname-alone' || m.kind === 'surname-initial' || m.kind === 'initial-surname';
@@ -455,13 +563,18 @@ export function detectCandidates(text, options = {}) {
   for (let i = 0; i < tokens.length; i++) {
     const kind = tokens[i].kind;
     if (kind !== 'word' && kind !== 'initial') continue;
-    const m = matchAt(tokens, i, look);
-    if (!m || !writtenAsName(tokens, m.from, m.to, capitals) || !casesAgree(m, tokens, look)) continue;
-    const described = describe(m, tokens, look);
-    const confidence = applyRules(described, tokens, inQuotes, options);
-    if (confidence === null) continue;
-    described.confidence = confidence;
-    kept.push(described);
+    // The longest match that passes; of equal ones the dictionary's own.
+    const candidates = [matchAt(tokens, i, look), ...guessAt(tokens, i, look)]
+      .filter((c) => c).sort((a, b) => b.to - a.to);
+    for (const m of candidates) {
+      if (!writtenAsName(tokens, m, capitals) || !casesAgree(m, tokens, look)) continue;
+      const described = describe(m, tokens, look);
+      const confidence = applyRules(described, tokens, inQuotes, options);
+      if (confidence === null) continue;
+      described.confidence = confidence;
+      kept.push(described);
+      break;
+    }
   }
   return withoutOverlaps(kept, (m) => m.from, (m) => m.to).map((m) => finding(m, source, tokens));
 }

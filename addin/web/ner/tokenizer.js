@@ -2,7 +2,8 @@
 //
 // A token is { kind, text, norm, start, end }: kind is "word", "initial",
 // "punct", "space" or "other"; positions are UTF-16 code units, end
-// exclusive, so text.slice(start, end) is the token's text. Pure functions.
+// exclusive, so text.slice(start, end) is the token's text. The
+// predicates at the end tell the kinds of name token apart. Pure functions.
 
 import { normalizeForSearch } from './normalize.js';
 
@@ -96,4 +97,25 @@ export function tokensAdjacent(tokens, leftIdx, rightIdx) {
     if (tokens[i].kind !== 'space') return false;
   }
   return true;
+}
+
+// Whether the token is an initial in upper case ("И.", not "г.").
+export function isNameInitial(token) {
+  if (!token || token.kind !== 'initial') return false;
+  const letter = token.text.charAt(0);
+  return letter !== letter.toLowerCase() && letter === letter.toUpperCase();
+}
+
+export function isWord(tokens, i) {
+  return i >= 0 && i < tokens.length && tokens[i].kind === 'word';
+}
+
+// "оглы" and "кызы" follow the father's name; they are no surname.
+export function isTurkicMarker(tokens, i) {
+  return isWord(tokens, i) && (tokens[i].norm === 'оглы' || tokens[i].norm === 'кызы');
+}
+
+export function isCapitalised(token) {
+  const first = token.text.charAt(0);
+  return first !== first.toLowerCase();
 }
