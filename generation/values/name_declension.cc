@@ -1,7 +1,7 @@
 #include "generation/values/name_declension.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,11 +39,23 @@ struct Word {
   Role role = Role::kSurname;
   // The first-name readings of each part from the dictionary.
   std::vector<std::vector<Parse>> readings;
-  // Each part the dictionary holds as a surname.
-  std::vector<bool> surname_parts;
+  // Bit i: the dictionary holds part i as a surname (a word of at most
+  // kLongestName letters has fewer than 64 parts).
+  std::uint64_t surname_parts = 0;
+  // How often the dictionary's lists count the word as a first name and as
+  // a surname.
+  std::uint64_t first_name_count = 0;
+  std::uint64_t surname_count = 0;
 };
 
-bool known_surname(const Word& w) { return std::find(w.surname_parts.begin(), w.surname_parts.end(), true) != w.surname_parts.end(); }
+bool known_surname(const Word& w) { return w.surname_parts != 0; }
+
+// The share of the word's uses that are a first name's: 1 for a word the
+// dictionary holds as no surname, -1 when its lists do not count it.
+double first_name_share(const Word& w) {
+  if (w.first_name_count + w.surname_count == 0) return known_surname(w) ? -1 : 1;
+  return static_cast<double>(w.first_name_count) / static_cast<double>(w.first_name_count + w.surname_count);
+}
 
 // The code point at the start of `text` and its length in bytes; a byte
 // that starts no valid sequence is one character of its own.
@@ -121,21 +133,31 @@ std::vector<Part> parts_of(std::string_view word) {
 }
 
 // What the dictionary says of one part in the nominative singular, the way
-// a name is typed: its readings as a first name, and whether it holds the
-// part as a surname.
+// a name is typed: its readings as a first name, whether it holds the part
+// as a surname, and how often the lists behind it count the part as either.
 struct Lookup {
   std::vector<Parse> first_name;
   bool surname = false;
+  std::uint64_t first_name_count = 0;
+  std::uint64_t surname_count = 0;
 };
 
 Lookup look_up(const MorphAnalyzer& analyzer, const Part& part) {
-  auto found = analyzer.dictionary().parse_with_yo(to_utf8(part.lower));
+  const std::string key = to_utf8(part.lower);
+  auto found = analyzer.dictionary().parse_with_yo(key);
   Lookup out;
   if (!found.ok()) return out;
+  const ::morph::WordTagProbabilities* counts = analyzer.probabilities();
   for (Parse& p : *found) {
     if (!p.tag.contains("sing") || !p.tag.contains("nomn")) continue;
-    if (p.tag.contains("Surn")) out.surname = true;
-    if (p.paradigm && p.tag.contains("Name")) out.first_name.push_back(std::move(p));
+    const bool surname = p.tag.contains("Surn");
+    const bool first_name = p.paradigm && p.tag.contains("Name");
+    if (counts != nullptr && (surname || first_name)) {
+      auto count = counts->frequency(key, p.tag);
+      if (count.ok()) (surname ? out.surname_count : out.first_name_count) += *count;
+    }
+    if (surname) out.surname = true;
+    if (first_name) out.first_name.push_back(std::move(p));
   }
   return out;
 }
@@ -281,19 +303,23 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
       }
       if (!agreeing.empty()) named = std::move(agreeing);
     }
+    // A word with a surname's ending is the surname, unless it is mostly a
+    // first name ("Лев", "Георгий"); so is a listed foreign surname ("Золя").
     if (named.size() > 1) {
       std::erase_if(named, [&](std::size_t i) {
-        return surname_gender(words[i]) != Gender::kUnknown ||
+        return (surname_gender(words[i]) != Gender::kUnknown && first_name_share(words[i]) < 0.5) ||
                (words[i].parts.size() == 1 && names::is_stressed_final_surname(words[i].parts[0].lower));
       });
     }
-    // Of two first names still, one that the dictionary also holds as a
-    // surname is the surname: "Мария Ким", "Ким Сергей".
+    // Of several first names still, the one most often a first name rather
+    // than a surname: "Мария Ким", "Ким Сергей", "Роза Вольф".
     if (named.size() > 1) {
-      std::vector<std::size_t> plain;
-      std::copy_if(named.begin(), named.end(), std::back_inserter(plain),
-                   [&](std::size_t i) { return !known_surname(words[i]); });
-      if (!plain.empty()) named = std::move(plain);
+      std::vector<double> shares;
+      for (std::size_t i : named) shares.push_back(first_name_share(words[i]));
+      const auto best = std::max_element(shares.begin(), shares.end());
+      if (*best >= 0 && std::count(shares.begin(), shares.end(), *best) == 1) {
+        named = {named[static_cast<std::size_t>(best - shares.begin())]};
+      }
     }
     if (named.size() == 1) {
       first_name = named.front();
@@ -340,7 +366,9 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
     for (const Part& part : w.parts) {
       Lookup found = look_up(*analyzer, part);
       w.readings.push_back(std::move(found.first_name));
-      w.surname_parts.push_back(found.surname);
+      if (found.surname) w.surname_parts |= std::uint64_t{1} << (w.readings.size() - 1);
+      w.first_name_count += found.first_name_count;
+      w.surname_count += found.surname_count;
     }
     words.push_back(std::move(w));
   }
@@ -394,7 +422,7 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
         // ("Бонч-Бруевича").
         const bool own_surname = w.role != Role::kSurname || i + 1 == w.parts.size() ||
                                  names::surname_gender(part.lower) != Gender::kUnknown ||
-                                 w.surname_parts[i];
+                                 ((w.surname_parts >> i) & 1) != 0;
         if (own_surname) declined = names::decline_by_ending(part.lower, w.role, gender, *grammatical_case);
       }
       declined_parts.push_back(std::move(declined));
