@@ -1,6 +1,7 @@
 #include "generation/values/name_declension.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -38,7 +39,23 @@ struct Word {
   Role role = Role::kSurname;
   // The first-name readings of each part from the dictionary.
   std::vector<std::vector<Parse>> readings;
+  // Bit i: the dictionary holds part i as a surname (a word of at most
+  // kLongestName letters has fewer than 64 parts).
+  std::uint64_t surname_parts = 0;
+  // How often the dictionary's lists count the word as a first name and as
+  // a surname.
+  std::uint64_t first_name_count = 0;
+  std::uint64_t surname_count = 0;
 };
+
+bool known_surname(const Word& w) { return w.surname_parts != 0; }
+
+// The share of the word's uses that are a first name's: 1 for a word the
+// dictionary holds as no surname, -1 when its lists do not count it.
+double first_name_share(const Word& w) {
+  if (w.first_name_count + w.surname_count == 0) return known_surname(w) ? -1 : 1;
+  return static_cast<double>(w.first_name_count) / static_cast<double>(w.first_name_count + w.surname_count);
+}
 
 // The code point at the start of `text` and its length in bytes; a byte
 // that starts no valid sequence is one character of its own.
@@ -115,27 +132,34 @@ std::vector<Part> parts_of(std::string_view word) {
   return parts;
 }
 
-// The dictionary's readings of `part` as a first name in the nominative
-// singular: the way a name is typed.
-std::vector<Parse> first_name_readings(const MorphAnalyzer& analyzer, const Part& part) {
-  auto found = analyzer.dictionary().parse_with_yo(to_utf8(part.lower));
-  std::vector<Parse> out;
+// What the dictionary says of one part in the nominative singular, the way
+// a name is typed: its readings as a first name, whether it holds the part
+// as a surname, and how often the lists behind it count the part as either.
+struct Lookup {
+  std::vector<Parse> first_name;
+  bool surname = false;
+  std::uint64_t first_name_count = 0;
+  std::uint64_t surname_count = 0;
+};
+
+Lookup look_up(const MorphAnalyzer& analyzer, const Part& part) {
+  const std::string key = to_utf8(part.lower);
+  auto found = analyzer.dictionary().parse_with_yo(key);
+  Lookup out;
   if (!found.ok()) return out;
+  const ::morph::WordTagProbabilities* counts = analyzer.probabilities();
   for (Parse& p : *found) {
-    if (p.paradigm && p.tag.contains("Name") && p.tag.contains("sing") && p.tag.contains("nomn")) {
-      out.push_back(std::move(p));
+    if (!p.tag.contains("sing") || !p.tag.contains("nomn")) continue;
+    const bool surname = p.tag.contains("Surn");
+    const bool first_name = p.paradigm && p.tag.contains("Name");
+    if (counts != nullptr && (surname || first_name)) {
+      auto count = counts->frequency(key, p.tag);
+      if (count.ok()) (surname ? out.surname_count : out.first_name_count) += *count;
     }
+    if (surname) out.surname = true;
+    if (first_name) out.first_name.push_back(std::move(p));
   }
   return out;
-}
-
-// The dictionary holds `part` as a surname in the nominative.
-bool known_surname(const MorphAnalyzer& analyzer, const Part& part) {
-  auto found = analyzer.dictionary().parse_with_yo(to_utf8(part.lower));
-  if (!found.ok()) return false;
-  return std::any_of(found->begin(), found->end(), [](const Parse& p) {
-    return p.tag.contains("Surn") && p.tag.contains("sing") && p.tag.contains("nomn");
-  });
 }
 
 bool reads_as(const Parse& p, Gender g) {
@@ -228,15 +252,18 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
   }
   std::vector<std::size_t> others;
   std::optional<std::size_t> first_name;
+  bool patronymic_seen = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     Word& w = words[i];
     if (w.parts.empty()) continue;
     const Gender g = w.parts.size() == 1 ? names::patronymic_gender(w.parts[0].lower) : Gender::kUnknown;
     // A man's patronymic and a surname such as "Шостакович" share their
     // ending: after a first name alone it is read as the surname, which
-    // keeps a woman's "Анна Шостакович" as written.
-    if (i > 0 && (g == Gender::kFemale || (g == Gender::kMale && words.size() >= 3))) {
+    // keeps a woman's "Анна Шостакович" as written, and so it is after a
+    // patronymic ("Ирина Петровна Бабич"): a name has one patronymic.
+    if (i > 0 && !patronymic_seen && (g == Gender::kFemale || (g == Gender::kMale && words.size() >= 3))) {
       w.role = Role::kPatronymic;
+      patronymic_seen = true;
       if (gender == Gender::kUnknown) gender = g;
       if (!first_name && !words[i - 1].parts.empty() && words[i - 1].role != Role::kPatronymic) first_name = i - 1;
       continue;
@@ -249,6 +276,13 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
       const Word& w = words[i];
       // French double first names are known by their first part.
       if (has_readings(w) || (w.parts.size() > 1 && names::is_fixed_first_part(w.parts[0].lower))) named.push_back(i);
+    }
+    // Two first names side by side before or after a surname, and no
+    // patronymic: a person's two given names ("Иоганн Себастьян Бах",
+    // "Эрих Мария Ремарк"); the first of them gives the gender.
+    if (others.size() == 3 && named.size() == 2 && named[1] == named[0] + 1 && !patronymic_seen) {
+      for (std::size_t i : named) words[i].role = Role::kFirstName;
+      return;
     }
     // Of several candidates, or of none, a word with a surname's ending
     // ("Хаджибег Иванов") is not the first name.
@@ -269,8 +303,23 @@ void assign_roles(std::vector<Word>& words, Gender& gender) {
       }
       if (!agreeing.empty()) named = std::move(agreeing);
     }
+    // A word with a surname's ending is the surname, unless it is mostly a
+    // first name ("Лев", "Георгий"); so is a listed foreign surname ("Золя").
     if (named.size() > 1) {
-      std::erase_if(named, [&](std::size_t i) { return surname_gender(words[i]) != Gender::kUnknown; });
+      std::erase_if(named, [&](std::size_t i) {
+        return (surname_gender(words[i]) != Gender::kUnknown && first_name_share(words[i]) < 0.5) ||
+               (words[i].parts.size() == 1 && names::is_stressed_final_surname(words[i].parts[0].lower));
+      });
+    }
+    // Of several first names still, the one most often a first name rather
+    // than a surname: "Мария Ким", "Ким Сергей", "Роза Вольф".
+    if (named.size() > 1) {
+      std::vector<double> shares;
+      for (std::size_t i : named) shares.push_back(first_name_share(words[i]));
+      const auto best = std::max_element(shares.begin(), shares.end());
+      if (*best >= 0 && std::count(shares.begin(), shares.end(), *best) == 1) {
+        named = {named[static_cast<std::size_t>(best - shares.begin())]};
+      }
     }
     if (named.size() == 1) {
       first_name = named.front();
@@ -314,7 +363,13 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
     Word w;
     if (grammatical_case) w.parts = parts_of(typed);
     w.typed = typed;
-    for (const Part& part : w.parts) w.readings.push_back(first_name_readings(*analyzer, part));
+    for (const Part& part : w.parts) {
+      Lookup found = look_up(*analyzer, part);
+      w.readings.push_back(std::move(found.first_name));
+      if (found.surname) w.surname_parts |= std::uint64_t{1} << (w.readings.size() - 1);
+      w.first_name_count += found.first_name_count;
+      w.surname_count += found.surname_count;
+    }
     words.push_back(std::move(w));
   }
 
@@ -367,7 +422,7 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
         // ("Бонч-Бруевича").
         const bool own_surname = w.role != Role::kSurname || i + 1 == w.parts.size() ||
                                  names::surname_gender(part.lower) != Gender::kUnknown ||
-                                 known_surname(*analyzer, part);
+                                 ((w.surname_parts >> i) & 1) != 0;
         if (own_surname) declined = names::decline_by_ending(part.lower, w.role, gender, *grammatical_case);
       }
       declined_parts.push_back(std::move(declined));

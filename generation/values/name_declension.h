@@ -3,7 +3,10 @@
 // The words of the name are given roles (surname, first name, patronymic)
 // and the person one gender: a patronymic's, else a woman's surname's
 // ("Петрова"), else the first name's (its nominative readings in the
-// dictionary), else a man's surname's. First names decline from the
+// dictionary), else a man's surname's. A name has one patronymic; two
+// first names side by side in three words without one are two given names
+// ("Иоганн Себастьян Бах"); of two words that both are first names, one
+// the dictionary also holds as a surname is the surname ("Мария Ким"). First names decline from the
 // built-in dictionary where it holds them in that gender; surnames,
 // patronymics and unknown first names decline by their endings
 // (name_endings.h). Only singular forms are made. Each part of a

@@ -111,6 +111,12 @@ TEST(NameDeclensionTest, DeclinesEveryClassOfNames) {
       // A man's patronymic after a first name alone reads as a surname.
       {"Анна Шостакович", "Анны Шостакович", "Анне Шостакович", "Анну Шостакович"},
       {"Рыжая Анна", "Рыжей Анны", "Рыжей Анне", "Рыжую Анну"},
+      // A name has one patronymic: after it, such an ending is a surname's.
+      {"Анна Сергеевна Шостакович", "Анны Сергеевны Шостакович", "Анне Сергеевне Шостакович",
+       "Анну Сергеевну Шостакович"},
+      // Two given names side by side: the first gives the gender.
+      {"Роман Мария Шиц", "Романа Марии Шица", "Роману Марии Шицу", "Романа Марию Шица"},
+      {"Шиц Анна Мария", "Шиц Анны Марии", "Шиц Анне Марии", "Шиц Анну Марию"},
       // A name the dictionary lacks: by its ending in the person's gender.
       {"Иванов Хаджибег Петрович", "Иванова Хаджибега Петровича", "Иванову Хаджибегу Петровичу",
        "Иванова Хаджибега Петровича"},

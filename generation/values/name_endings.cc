@@ -167,6 +167,8 @@ Gender patronymic_marker_gender(std::u32string_view w) {
   return Gender::kUnknown;
 }
 
+bool is_stressed_final_surname(std::u32string_view w) { return listed(kStressedFinal, w); }
+
 bool is_fixed_first_part(std::u32string_view w) {
   static constexpr std::array<std::u32string_view, 16> kParts = {
       U"жан", U"жак", U"пьер", U"поль", U"луи", U"шарль", U"клод", U"жозеф",

@@ -50,6 +50,10 @@ bool is_fixed_first_part(std::u32string_view word);
 // never decline ("фон", "да", "ибн").
 bool is_fixed_surname_part(std::u32string_view word);
 
+// The foreign surnames stressed on their final "-а"/"-я" that do not
+// decline ("дюма", "золя"); stress is not written, so they are listed.
+bool is_stressed_final_surname(std::u32string_view word);
+
 // `word` in `grammatical_case`, singular, as a name of `role` for a person
 // of `gender`; nothing when the word stays as written.
 std::optional<std::u32string> decline_by_ending(std::u32string_view word, Role role, Gender gender,

@@ -89,6 +89,8 @@ class MorphAnalyzer {
                                                                             std::int64_t number) const;
 
   CacheInfo cache_info() const { return cache_->info(); }
+  // The word-tag counts the ranking uses; null when the analyser has none.
+  const WordTagProbabilities* probabilities() const { return probabilities_.get(); }
   void clear_cache() const { cache_->clear(); }
 
   const DictionaryAnalyzer& dictionary() const { return *dictionary_; }

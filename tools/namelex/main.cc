@@ -3,7 +3,7 @@
 //
 //   blanko-namelex --names DIR --words FILE --lexicon OUT.xml --frequencies OUT.tsv
 //
-// DIR holds first_names.tsv, patronymics.tsv, surnames.tsv and SOURCES.md,
+// DIR holds first_names.tsv, first_names_added.tsv, patronymics.tsv, surnames.tsv and SOURCES.md,
 // whose notice goes into the lexicon. Outputs are written through a
 // temporary file and a rename. Exit status 0 on success, 1 on a failure
 // (reported on standard error), 2 on a usage error.
@@ -69,15 +69,17 @@ int main(int argc, char** argv) {
   };
   const std::filesystem::path dir(*names);
   auto first_text = read((dir / "first_names.tsv").string());
+  auto added_first_text = read((dir / "first_names_added.tsv").string());
   auto patronymic_text = read((dir / "patronymics.tsv").string());
   auto surname_text = read((dir / "surnames.tsv").string());
   auto notice = read((dir / "SOURCES.md").string());
   auto common_text = read(*words);
-  for (const auto* text : {&first_text, &patronymic_text, &surname_text, &notice, &common_text}) {
+  for (const auto* text : {&first_text, &added_first_text, &patronymic_text, &surname_text, &notice, &common_text}) {
     if (!text->ok()) return fail(text->error());
   }
 
-  auto first_names = namelex::read_first_names(*first_text, "first_names.tsv");
+  auto first_names = namelex::read_first_names(
+      {{*first_text, "first_names.tsv"}, {*added_first_text, "first_names_added.tsv"}});
   if (!first_names.ok()) return fail(first_names.error());
   auto patronymics = namelex::read_patronymics(*patronymic_text, "patronymics.tsv");
   if (!patronymics.ok()) return fail(patronymics.error());

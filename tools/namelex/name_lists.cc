@@ -101,21 +101,27 @@ void sort_by_count(std::vector<T>& list, Count count, std::string T::*word) {
 }  // namespace
 
 base::Result<std::vector<FirstNameEntry>> read_first_names(std::string_view tsv, std::string_view file) {
+  return read_first_names({{tsv, file}});
+}
+
+base::Result<std::vector<FirstNameEntry>> read_first_names(const std::vector<ListFile>& files) {
   std::map<std::string, std::uint64_t> by_gender[2];  // masculine, feminine
   std::map<std::string, std::uint64_t> unknown;
-  for (const Row& row : rows(tsv)) {
-    base::Result<std::uint64_t> count = count_of(row, file);
-    if (!count.ok()) return base::Error(count.error());
-    std::optional<std::string> name = as_name(row.fields[0]);
-    if (!name) continue;
-    if (ends_with(*name, "ович") || ends_with(*name, "евич") || ends_with(*name, "овна") ||
-        ends_with(*name, "евна") || ends_with(*name, "ична")) {
-      continue;
+  for (const ListFile& file : files) {
+    for (const Row& row : rows(file.tsv)) {
+      base::Result<std::uint64_t> count = count_of(row, file.name);
+      if (!count.ok()) return base::Error(count.error());
+      std::optional<std::string> name = as_name(row.fields[0]);
+      if (!name) continue;
+      if (ends_with(*name, "ович") || ends_with(*name, "евич") || ends_with(*name, "овна") ||
+          ends_with(*name, "евна") || ends_with(*name, "ична")) {
+        continue;
+      }
+      const std::string_view gender = row.fields.size() > 2 ? row.fields[2] : std::string_view();
+      if (gender == "m") by_gender[0][*name] += *count;
+      else if (gender == "f") by_gender[1][*name] += *count;
+      else if (gender.empty()) unknown[*name] += *count;
     }
-    const std::string_view gender = row.fields.size() > 2 ? row.fields[2] : std::string_view();
-    if (gender == "m") by_gender[0][*name] += *count;
-    else if (gender == "f") by_gender[1][*name] += *count;
-    else if (gender.empty()) unknown[*name] += *count;
   }
   for (const auto& [name, count] : unknown) {
     const bool masculine = by_gender[0].contains(name), feminine = by_gender[1].contains(name);
@@ -142,9 +148,9 @@ base::Result<std::vector<FirstNameEntry>> read_first_names(std::string_view tsv,
     by_gender[1][name] += it->second;
     by_gender[0].erase(it);
   }
-  // Short names that men and women share, whatever gender the list gives
-  // them: the rest of the full name decides.
-  for (const char* name : {"саша", "женя", "валя", "шура", "саня", "сашенька"}) {
+  // Names that men and women share, whatever gender the list gives them:
+  // the rest of the full name decides.
+  for (const char* name : {"саша", "женя", "валя", "шура", "саня", "сашенька", "мишель", "марлен"}) {
     const std::uint64_t count = by_gender[0][name] + by_gender[1][name];
     if (count == 0) {
       by_gender[0].erase(name);

@@ -12,8 +12,8 @@
 // out, as are first names of either gender ("u"), which are noise in the
 // list, and first names that are patronymics. A few women's names in "-ь"
 // or a consonant that the list files under men ("Нинель", "Эдит") are moved
-// to the women, and short names that men and women share ("Саша") are given
-// to both. Spellings with "е" where the list also has the word with "ё" are
+// to the women, and names that men and women share ("Саша", "Мишель") are
+// given to both. Spellings with "е" where the list also has the word with "ё" are
 // counted with the "ё" spelling.
 //
 // Words come out lower case. Errors are English texts naming the file and
@@ -52,7 +52,16 @@ struct SurnameEntry {
   std::uint64_t count;
 };
 
-// Each list is ordered by count, highest first, then by word.
+// One TSV file of a list: its text and its name for error messages.
+struct ListFile {
+  std::string_view tsv;
+  std::string_view name;
+};
+
+// Each list is ordered by count, highest first, then by word. First names
+// may come from several files of the same columns; their rows are counted
+// together.
+base::Result<std::vector<FirstNameEntry>> read_first_names(const std::vector<ListFile>& files);
 base::Result<std::vector<FirstNameEntry>> read_first_names(std::string_view tsv, std::string_view name);
 base::Result<std::vector<PatronymicEntry>> read_patronymics(std::string_view tsv, std::string_view name);
 base::Result<std::vector<SurnameEntry>> read_surnames(std::string_view tsv, std::string_view name);

@@ -34,6 +34,28 @@ TEST(NameListsTest, FirstNamesAreFilteredByShapeCountAndGender) {
                                            "саша/m/6", "саша/f/6", "анна-мария/f/5"}));
 }
 
+TEST(NameListsTest, FirstNamesOfSeveralFilesAreCountedTogether) {
+  const std::string listed =
+      "name\tcount\tgender\n"
+      "Иван\t100\tm\n"
+      "Пьер\t2\tm\n"       // too rare alone
+      "Марлен\t26\tm\n";   // shared by men and women: both
+  const std::string added =
+      "name\tcount\tgender\n"
+      "Пьер\t5\tm\n"
+      "Мэрилин\t5\tf\n";
+  auto names = read_first_names({{listed, "first_names.tsv"}, {added, "first_names_added.tsv"}});
+  ASSERT_TRUE(names.ok()) << names.error();
+  std::vector<std::string> got;
+  for (const FirstNameEntry& e : *names) {
+    got.push_back(e.name + (e.gender == Gender::kMasculine ? "/m/" : "/f/") + std::to_string(e.count));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"иван/m/100", "марлен/m/26", "марлен/f/26", "пьер/m/7", "мэрилин/f/5"}));
+  auto bad = read_first_names({{listed, "first_names.tsv"}, {"name\tcount\tgender\nЛуи\tx\tm\n", "first_names_added.tsv"}});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), "first_names_added.tsv: line 2: bad count");
+}
+
 TEST(NameListsTest, PatronymicsPairTheirMasculineAndFeminineForms) {
   const std::string tsv =
       "patronymic\tcount\tgender\tfirst_name\n"
