@@ -5,6 +5,9 @@
 
 import { buildCanonicalKey, normalizeForSearch } from './normalize.js';
 import { lookupFirstName, lookupPatronymic, lookupSurname } from './dictionaries.js';
+// Imported here as well as by the loader, so that a browser requests it with
+// the other modules rather than one round trip after them.
+import './name_list.js';
 
 export { CASES } from './types.js';
 export * from './normalize.js';

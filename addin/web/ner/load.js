@@ -7,7 +7,8 @@
 // A successful load is remembered by its source so that a second call for
 // the same source answers at once; concurrent calls share one pending load.
 
-import { loadDictionaries } from './dictionaries.js';
+import { loadDictionaries, prepareList } from './dictionaries.js';
+import { readListFile } from './name_list.js';
 
 // The dictionary files in load order, with the bundle key of each.
 export const DATA_FILES = Object.freeze([
@@ -17,6 +18,12 @@ export const DATA_FILES = Object.freeze([
   ['foreign_names.json', 'foreignNames'],
   ['negative_words.json', 'negativeWords'],
 ]);
+
+// The files of rows are read from their bytes without making an object per
+// row (name_list.js), and each file's part of the name dictionary set is
+// made as soon as the file has arrived, while the others are still on their
+// way; the other files are parsed as JSON.
+const LIST_FILES = new Set(['surnames.json', 'first_names.json', 'patronymics.json']);
 
 let loadedKey = null;
 let pending = null;
@@ -57,14 +64,17 @@ async function gunzip(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-async function fetchFile(fetchImpl, address, headers, gzip) {
+async function fetchFile(fetchImpl, address, headers, gzip, key) {
   const response = await fetchImpl(address, { method: 'GET', headers });
   if (!response.ok) {
     throw new Error(`loadData: ${address} вернул ${response.status} ${response.statusText ?? ''}`.trim());
   }
   const received = new Uint8Array(await response.arrayBuffer());
   const bytes = gzip ? await gunzip(received) : received;
-  return { size: received.byteLength, value: JSON.parse(new TextDecoder('utf-8').decode(bytes)) };
+  const value = key
+    ? prepareList(key, readListFile(bytes))
+    : JSON.parse(new TextDecoder('utf-8').decode(bytes));
+  return { size: received.byteLength, value };
 }
 
 async function loadFromUrl(options) {
@@ -77,8 +87,8 @@ async function loadFromUrl(options) {
   if (gzip) requireGzipSupport();
   let base = String(options.baseUrl ?? '');
   if (!base.endsWith('/')) base += '/';
-  const results = await Promise.all(DATA_FILES.map(([name]) =>
-    fetchFile(fetchImpl, base + name + (gzip ? '.gz' : ''), options.headers, gzip)));
+  const results = await Promise.all(DATA_FILES.map(([name, key]) =>
+    fetchFile(fetchImpl, base + name + (gzip ? '.gz' : ''), options.headers, gzip, LIST_FILES.has(name) ? key : null)));
   const bundle = {};
   DATA_FILES.forEach(([, key], i) => { bundle[key] = results[i].value; });
   loadDictionaries(bundle);
