@@ -1,13 +1,16 @@
 // The name dictionary set: surnames, first names and patronymics with their
 // indexes and lookups, and the negative-word lists.
 //
-// One set per page, replaced whole by each loadDictionaries(). Only surname
-// and patronymic lemmas are held: a word form is confirmed by generating the
-// forms of a candidate lemma, so each is stored once; the smaller first-name
-// list, whose forms are less regular, is indexed by every form. Lookups take a word already in
-// normal form (lower case, "ё" as "е") and answer a match or null; all answer
-// null before a load. Surname answers are memoised in a bounded cache that is
-// emptied whole when full and by every load. Single script thread.
+// One set per page, replaced whole by each loadDictionaries(). The three
+// lists are held as packed rows (name_list.js), indexed by their lemmas'
+// normal form. Only surname and patronymic lemmas are held: a word form is
+// confirmed by generating the forms of a candidate lemma, so each is stored
+// once; the smaller first-name list, whose forms are less regular, is
+// indexed by every form, on the first first-name lookup. Lookups take a word
+// already in normal form (lower case, "ё" as "е") and answer a match or null;
+// all answer null before a load. Surname answers are memoised in a bounded
+// cache that is emptied whole when full and by every load. Single script
+// thread.
 
 import { BoundedCache, foldCase, normalizeForSearch } from './normalize.js';
 import { NameList } from './name_list.js';
@@ -64,12 +67,10 @@ function emptySet() {
     surnames: new NameList(),
     addedSurnames: new NameList(),
     firstNames: new FirstNames(),
-    foreignFirstNames: new FirstNames(),
     patronymics: new NameList(),
     negativeWords: Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, []])),
   };
 }
-
 
 function genderName(code) {
   if (code === 0) return 'male';
@@ -140,18 +141,45 @@ function formsByGender(lemma, gender, formsOf) {
   return formsOf(norm, gender);
 }
 
-// First-name entries (lemma, count, gender) with the index of their forms:
-// under each form (in normal form) every entry that has it, in load order,
-// one entry alone or a list of them; the first of them is the form's entry.
+// First-name entries (lemma, count, gender): the file's rows, then the
+// foreign first names; and the index of their forms: under each form (in
+// normal form) every entry that has it, in load order, one entry alone or a
+// list of them, the first of them being the form's entry. The index is built
+// on first use: making every form of every name costs more than the rest of
+// the load together, and the pane's load need not wait for it.
 class FirstNames {
-  constructor() {
-    this.entries = [];
-    this.claims = new Map();
+  constructor(list = new NameList(), foreign = []) {
+    this.list = list;
+    this.foreign = foreign;
+    this.claims = null;
   }
 
-  add(lemma, count, gender) {
+  get size() {
+    return this.list.size + this.foreign.length;
+  }
+
+  claimsOf(norm) {
+    const held = this.#index().get(norm);
+    if (held === undefined) return [];
+    return Array.isArray(held) ? held : [held];
+  }
+
+  first(norm) {
+    const held = this.#index().get(norm);
+    return Array.isArray(held) ? held[0] : held;
+  }
+
+  #index() {
+    if (this.claims) return this.claims;
+    this.claims = new Map();
+    const list = this.list;
+    for (let row = 0; row < list.size; row++) this.#add(list.lemma(row), list.count(row), genderName(list.code(row)));
+    for (const lemma of this.foreign) this.#add(lemma, 0, 'unknown');
+    return this.claims;
+  }
+
+  #add(lemma, count, gender) {
     const entry = { lemma, count, gender };
-    this.entries.push(entry);
     const claims = this.claims;
     for (const norm of formsByGender(lemma, gender, firstNameForms)) {
       const held = claims.get(norm);
@@ -159,65 +187,23 @@ class FirstNames {
       else if (Array.isArray(held)) { if (!held.includes(entry)) held.push(entry); } else if (held !== entry) claims.set(norm, [held, entry]);
     }
   }
-
-  claimsOf(norm) {
-    const held = this.claims.get(norm);
-    if (held === undefined) return [];
-    return Array.isArray(held) ? held : [held];
-  }
-
-  first(norm) {
-    const held = this.claims.get(norm);
-    return Array.isArray(held) ? held[0] : held;
-  }
-}
-
-// One list file's part of the set: its rows, and for the first names their
-// entries and forms. The loader makes each part as soon as its file is
-// read, while the other files are still arriving; a part is only read
-// afterwards, so one part may serve several loads.
-class ListPart {
-  constructor(list, firstNames = null) {
-    this.list = list;
-    this.firstNames = firstNames;
-  }
 }
 
 let set = emptySet();
 const surnameCache = new BoundedCache(50000);
 
-// Every first-name entry that has this form: the file's, then the foreign ones.
-function claimsOf(norm) {
-  const own = set.firstNames.claimsOf(norm);
-  const foreign = set.foreignFirstNames.claimsOf(norm);
-  return foreign.length ? [...own, ...foreign] : own;
-}
-
-function firstClaim(norm) {
-  return set.firstNames.first(norm) ?? set.foreignFirstNames.first(norm);
-}
-
-const ROW_VALUES = { surnames: surnameValues, firstNames: nameValues, patronymics: nameValues };
-
-// The part of the set that a list file makes (`key` is its bundle key:
-// surnames, firstNames or patronymics); the file is parsed or, from the
-// loader, a NameList.
-export function prepareList(key, file) {
-  if (file instanceof ListPart) return file;
-  const list = file instanceof NameList ? file : NameList.fromRows(listOf(file?.items), ROW_VALUES[key]);
-  if (key !== 'firstNames') return new ListPart(list);
-  const firstNames = new FirstNames();
-  for (let row = 0; row < list.size; row++) firstNames.add(list.lemma(row), list.count(row), genderName(list.code(row)));
-  return new ListPart(list, firstNames);
+// A list file of the bundle: parsed, or read by the loader (NameList).
+function nameList(file, values) {
+  return file instanceof NameList ? file : NameList.fromRows(listOf(file?.items), values);
 }
 
 // Builds the set from the five dictionary files:
 // { surnames, firstNames, patronymics, foreignNames, negativeWords }, each
-// parsed, or for the three lists as prepareList() made them.
+// parsed, or for the three lists as the loader read them (NameList).
 export function loadDictionaries(bundle) {
-  const surnames = prepareList('surnames', bundle?.surnames);
-  const firstNames = prepareList('firstNames', bundle?.firstNames);
-  const patronymics = prepareList('patronymics', bundle?.patronymics);
+  const surnames = nameList(bundle?.surnames, surnameValues);
+  const firstNames = nameList(bundle?.firstNames, nameValues);
+  const patronymics = nameList(bundle?.patronymics, nameValues);
   set = emptySet();
   surnameCache.clear();
   const foreign = bundle?.foreignNames ?? {};
@@ -225,28 +211,29 @@ export function loadDictionaries(bundle) {
   setIndeclinableSurnames(listOf(exceptions.indeclinable));
   setDeclinableSurnames(listOf(exceptions.declinable));
 
-  set.surnames = surnames.list;
+  set.surnames = surnames;
   const notDeclining = [];
-  for (let row = 0; row < set.surnames.size; row++) {
-    if ((set.surnames.code(row) & FLAG_INDECLINABLE) !== 0) notDeclining.push(set.surnames.lemma(row));
+  for (let row = 0; row < surnames.size; row++) {
+    if ((surnames.code(row) & FLAG_INDECLINABLE) !== 0) notDeclining.push(surnames.lemma(row));
   }
   for (const lemma of listOf(foreign.surnames)) addSurname(lemma, 0);
   for (const lemma of listOf(exceptions.indeclinable)) addSurname(lemma, FLAG_INDECLINABLE);
   if (notDeclining.length) setIndeclinableSurnames(notDeclining);
 
   // Foreign first names follow the file's, unless one of them has the same
-  // normal form; they are held apart so that the file's part stays as made.
-  set.firstNames = firstNames.firstNames;
+  // normal form.
   const seen = new Set();
+  const foreignFirst = [];
   for (const lemma of listOf(foreign.firstNames)) {
     const text = String(lemma).trim();
     const norm = foldCase(text);
-    if (firstNames.list.find(norm) >= 0 || seen.has(norm)) continue;
+    if (firstNames.find(norm) >= 0 || seen.has(norm)) continue;
     seen.add(norm);
-    set.foreignFirstNames.add(text, 0, 'unknown');
+    foreignFirst.push(text);
   }
+  set.firstNames = new FirstNames(firstNames, foreignFirst);
 
-  set.patronymics = patronymics.list;
+  set.patronymics = patronymics;
 
   const negative = bundle?.negativeWords ?? {};
   set.negativeWords = Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, listOf(negative[name])]));
@@ -346,10 +333,10 @@ function nameMatch(entry) {
 
 export function lookupFirstName(norm) {
   if (!set.loaded || typeof norm !== 'string' || norm === '') return null;
-  const entry = firstClaim(norm);
+  const entry = set.firstNames.first(norm);
   if (entry) return nameMatch(entry);
   if (norm.includes('-')) {
-    const first = firstClaim(norm.split('-')[0]);
+    const first = set.firstNames.first(norm.split('-')[0]);
     if (first) {
       const lemma = norm.split('-').map((p) => p.charAt(0).toUpperCase() + p.slice(1)).join('-');
       return { lemma, count: first.count, gender: first.gender };
@@ -363,7 +350,7 @@ export function lookupFirstName(norm) {
 // and the lookup above answers only the first claim.
 export function lookupFirstNameOfGender(norm, gender) {
   if (!set.loaded || typeof norm !== 'string') return null;
-  const entry = claimsOf(norm).find((e) => e.gender === gender);
+  const entry = set.firstNames.claimsOf(norm).find((e) => e.gender === gender);
   return entry ? nameMatch(entry) : null;
 }
 
@@ -371,7 +358,7 @@ export function lookupFirstNameOfGender(norm, gender) {
 // Александра), as matches; empty when none or before a load.
 export function firstNameClaims(norm) {
   if (!set.loaded || typeof norm !== 'string') return [];
-  return claimsOf(norm).map(nameMatch);
+  return set.firstNames.claimsOf(norm).map(nameMatch);
 }
 
 // The lemmas a patronymic form may come from: the form itself, the form
@@ -417,7 +404,7 @@ export function getSurnameCount() {
 }
 
 export function getFirstNameCount() {
-  return set.firstNames.entries.length + set.foreignFirstNames.entries.length;
+  return set.firstNames.size;
 }
 
 export function getPatronymicCount() {

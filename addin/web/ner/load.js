@@ -7,8 +7,8 @@
 // A successful load is remembered by its source so that a second call for
 // the same source answers at once; concurrent calls share one pending load.
 
-import { loadDictionaries, prepareList } from './dictionaries.js';
-import { readListFile } from './name_list.js';
+import { loadDictionaries } from './dictionaries.js';
+import { readListFile } from './list_reader.js';
 
 // The dictionary files in load order, with the bundle key of each.
 export const DATA_FILES = Object.freeze([
@@ -20,9 +20,7 @@ export const DATA_FILES = Object.freeze([
 ]);
 
 // The files of rows are read from their bytes without making an object per
-// row (name_list.js), and each file's part of the name dictionary set is
-// made as soon as the file has arrived, while the others are still on their
-// way; the other files are parsed as JSON.
+// row (list_reader.js); the others are parsed as JSON.
 const LIST_FILES = new Set(['surnames.json', 'first_names.json', 'patronymics.json']);
 
 let loadedKey = null;
@@ -64,15 +62,15 @@ async function gunzip(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-async function fetchFile(fetchImpl, address, headers, gzip, key) {
+async function fetchFile(fetchImpl, address, headers, gzip, list) {
   const response = await fetchImpl(address, { method: 'GET', headers });
   if (!response.ok) {
     throw new Error(`loadData: ${address} вернул ${response.status} ${response.statusText ?? ''}`.trim());
   }
   const received = new Uint8Array(await response.arrayBuffer());
   const bytes = gzip ? await gunzip(received) : received;
-  const value = key
-    ? prepareList(key, readListFile(bytes))
+  const value = list
+    ? readListFile(bytes)
     : JSON.parse(new TextDecoder('utf-8').decode(bytes));
   return { size: received.byteLength, value };
 }
@@ -87,8 +85,8 @@ async function loadFromUrl(options) {
   if (gzip) requireGzipSupport();
   let base = String(options.baseUrl ?? '');
   if (!base.endsWith('/')) base += '/';
-  const results = await Promise.all(DATA_FILES.map(([name, key]) =>
-    fetchFile(fetchImpl, base + name + (gzip ? '.gz' : ''), options.headers, gzip, LIST_FILES.has(name) ? key : null)));
+  const results = await Promise.all(DATA_FILES.map(([name]) =>
+    fetchFile(fetchImpl, base + name + (gzip ? '.gz' : ''), options.headers, gzip, LIST_FILES.has(name))));
   const bundle = {};
   DATA_FILES.forEach(([, key], i) => { bundle[key] = results[i].value; });
   loadDictionaries(bundle);

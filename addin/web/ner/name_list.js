@@ -2,24 +2,22 @@
 // patronymics.json: rows of lemma, count, an integer code and an optional
 // text) held packed, with an index by normal form (lower case, "ё" as "е").
 //
-// readListFile(bytes) reads a list file as served. When the file is written
-// as the dictionary builder writes it (the four keys v, type, count, items in
-// this order; rows of three or four values; lemmas of Russian or Latin
-// letters and hyphens; whole numbers of up to nine digits) the rows are read
-// straight from the bytes: no text is decoded and no string or object is made
-// per row, and a lemma is decoded when it is asked for. Any other file is
-// decoded and parsed as JSON, and a file that is not JSON fails as JSON.parse
-// fails. Rows already parsed are taken by NameList.fromRows().
+// Rows come either from the file's bytes, which the list then keeps: each
+// such row is a place in the bytes, and its lemma is decoded only when asked
+// for (list_reader.js reads them, through bytes, packedRows, _push and
+// _index); or as text, from rows already parsed (fromRows) or added one by
+// one (add), after any rows from bytes.
 //
-// Every row is kept, in file order, and indexed by its lemma's normal form;
-// find() answers the first row with a normal form, eachRow() all of them in
-// order. Rows are only ever added. Single script thread.
+// Every row is kept, in file order, and indexed by its lemma's normal form
+// unless left out of the index; find() answers the first row with a normal
+// form, eachRow() all of them in order. Rows are only ever added. Single
+// script thread.
 
 const EMPTY = -1;
-const FNV_OFFSET = 0x811c9dc5 | 0;
-const FNV_PRIME = 16777619;
-const MAX_LEMMA_BYTES = 255;
-const MAX_DIGITS = 9;
+export const FNV_OFFSET = 0x811c9dc5 | 0;
+export const FNV_PRIME = 16777619;
+// The longest lemma, in UTF-8 bytes, that a row read from bytes may have.
+export const MAX_LEMMA_BYTES = 255;
 
 // The normal form of one UTF-16 code unit of the letters the byte reader
 // accepts: Latin and Russian capitals to lower case, "ё" and "Ё" to "е".
@@ -49,16 +47,10 @@ function unitAt(bytes, i) {
 }
 
 // The text of bytes[start, end), of one- and two-byte characters only.
-function decode(bytes, start, end) {
+export function decode(bytes, start, end) {
   let text = '';
   for (let i = start; i < end; i += bytes[i] < 0x80 ? 1 : 2) text += String.fromCharCode(unitAt(bytes, i));
   return text;
-}
-
-// A list file from its bytes: a NameList when the file is in the builder's
-// layout, else the parsed JSON value (throws as JSON.parse does).
-export function readListFile(bytes) {
-  return NameList.fromBytes(bytes) ?? JSON.parse(new TextDecoder('utf-8').decode(bytes));
 }
 
 export class NameList {
@@ -92,128 +84,6 @@ export class NameList {
       const values = toRow(row);
       if (values) list.add(...values);
     }
-    return list;
-  }
-
-  // The rows of a list file's bytes, or null when the file is not written in
-  // the builder's layout (see above) or holds a row with an empty lemma.
-  static fromBytes(bytes) {
-    const n = bytes.length;
-    let p = 0;
-    const space = () => {
-      while (p < n) {
-        const b = bytes[p];
-        if (b !== 0x20 && b !== 0x0a && b !== 0x0d && b !== 0x09) return;
-        p++;
-      }
-    };
-    const token = (text) => {
-      space();
-      for (let i = 0; i < text.length; i++) if (bytes[p + i] !== text.charCodeAt(i)) return false;
-      p += text.length;
-      return true;
-    };
-    // A JSON integer of up to nine digits; NaN for anything else.
-    const integer = () => {
-      space();
-      const negative = bytes[p] === 0x2d;
-      if (negative) p++;
-      const start = p;
-      let value = 0;
-      while (p < n && bytes[p] >= 0x30 && bytes[p] <= 0x39) value = value * 10 + bytes[p++] - 0x30;
-      const digits = p - start;
-      if (digits === 0 || digits > MAX_DIGITS || (digits > 1 && bytes[start] === 0x30)) return NaN;
-      return negative ? -value || 0 : value;
-    };
-    // A string of printable ASCII without escapes; false for anything else.
-    const plain = () => {
-      space();
-      if (bytes[p] !== 0x22) return false;
-      for (p++; p < n && bytes[p] !== 0x22; p++) if (bytes[p] < 0x20 || bytes[p] > 0x7e || bytes[p] === 0x5c) return false;
-      p++;
-      return p <= n;
-    };
-    // Reads a quoted name of letters and hyphens; answers the FNV-1a hash of
-    // its normal form and leaves p after the closing quote, or answers null.
-    const name = () => {
-      space();
-      if (bytes[p] !== 0x22) return null;
-      p++;
-      let h = FNV_OFFSET;
-      for (;;) {
-        const b = bytes[p];
-        let unit;
-        if (b === 0x22) break;
-        if (b === 0x2d || (b >= 0x61 && b <= 0x7a)) {
-          unit = b;
-          p++;
-        } else if (b >= 0x41 && b <= 0x5a) {
-          unit = b + 0x20;
-          p++;
-        } else if (b === 0xd0) {
-          const c = bytes[p + 1];
-          if (c === 0x81) unit = 0x435;
-          else if (c >= 0x90 && c <= 0xbf) unit = c <= 0xaf ? 0x3a0 + c : 0x380 + c;
-          else return null;
-          p += 2;
-        } else if (b === 0xd1) {
-          const c = bytes[p + 1];
-          if (c === 0x91) unit = 0x435;
-          else if (c >= 0x80 && c <= 0x8f) unit = 0x3c0 + c;
-          else return null;
-          p += 2;
-        } else {
-          return null;
-        }
-        h = Math.imul(h ^ unit, FNV_PRIME);
-      }
-      p++;
-      return h;
-    };
-
-    if (!token('{') || !token('"v"') || !token(':') || Number.isNaN(integer()) || !token(',') || !token('"type"')
-      || !token(':') || !plain() || !token(',') || !token('"count"') || !token(':')) return null;
-    const declared = integer();
-    if (Number.isNaN(declared) || !token(',') || !token('"items"') || !token(':') || !token('[')) return null;
-    const list = new NameList(Math.max(16, Math.min(declared, n >> 3)));
-    list.bytes = bytes;
-    list.packedRows = Infinity;
-    space();
-    if (bytes[p] === 0x5d) {
-      p++;
-    } else {
-      for (;;) {
-        if (!token('[')) return null;
-        space();
-        const start = p + 1;
-        const h = name();
-        const length = p - 1 - start;
-        if (h === null || length === 0 || length > MAX_LEMMA_BYTES || !token(',')) return null;
-        const count = integer();
-        if (Number.isNaN(count) || !token(',')) return null;
-        const code = integer();
-        if (Number.isNaN(code)) return null;
-        let textStart = -1;
-        let textEnd = -1;
-        if (token(',')) {
-          space();
-          textStart = p + 1;
-          if (name() === null) return null;
-          textEnd = p - 1;
-        }
-        if (!token(']')) return null;
-        const row = list._push(start, length, count, code);
-        if (textEnd > textStart) list.texts.set(row, decode(bytes, textStart, textEnd));
-        list._index(row, h);
-        if (token(',')) continue;
-        if (token(']')) break;
-        return null;
-      }
-    }
-    if (!token('}')) return null;
-    space();
-    if (p !== n) return null;
-    list.packedRows = list.size;
     return list;
   }
 
