@@ -15,7 +15,12 @@
 import { FNV_OFFSET, FNV_PRIME, MAX_LEMMA_BYTES, NameList, decode } from './name_list.js';
 
 const MAX_DIGITS = 9;
+const OPEN_BRACE = 0x7b;
+const CLOSE_BRACE = 0x7d;
+const OPEN_BRACKET = 0x5b;
 const CLOSE_BRACKET = 0x5d;
+const COMMA = 0x2c;
+const COLON = 0x3a;
 
 // The rows of a list file's bytes, or null when the file is not in the
 // builder's layout.
@@ -33,6 +38,13 @@ export function readRows(bytes) {
     space();
     for (let i = 0; i < text.length; i++) if (bytes[p + i] !== text.charCodeAt(i)) return false;
     p += text.length;
+    return true;
+  };
+  // One byte of punctuation, after any white space.
+  const mark = (byte) => {
+    space();
+    if (bytes[p] !== byte) return false;
+    p++;
     return true;
   };
   // A JSON integer of up to nine digits; NaN for anything else.
@@ -95,37 +107,37 @@ export function readRows(bytes) {
     return h;
   };
   const row = (list) => {
-    if (!token('[')) return false;
+    if (!mark(OPEN_BRACKET)) return false;
     space();
     const start = p + 1;
     const h = name();
     const length = p - 1 - start;
-    if (h === null || length === 0 || length > MAX_LEMMA_BYTES || !token(',')) return false;
+    if (h === null || length === 0 || length > MAX_LEMMA_BYTES || !mark(COMMA)) return false;
     const count = integer();
-    if (Number.isNaN(count) || !token(',')) return false;
+    if (Number.isNaN(count) || !mark(COMMA)) return false;
     const code = integer();
     if (Number.isNaN(code)) return false;
     let textStart = -1;
     let textEnd = -1;
-    if (token(',')) {
+    if (mark(COMMA)) {
       space();
       textStart = p + 1;
       if (name() === null) return false;
       textEnd = p - 1;
     }
-    if (!token(']')) return false;
+    if (!mark(CLOSE_BRACKET)) return false;
     const at = list._push(start, length, count, code);
     if (textEnd > textStart) list.texts.set(at, decode(bytes, textStart, textEnd));
     list._index(at, h);
     return true;
   };
 
-  if (!token('{') || !token('"v"') || !token(':') || Number.isNaN(integer()) || !token(',')
-    || !token('"type"') || !token(':') || !plain() || !token(',') || !token('"count"') || !token(':')) {
+  if (!mark(OPEN_BRACE) || !token('"v"') || !mark(COLON) || Number.isNaN(integer()) || !mark(COMMA)
+    || !token('"type"') || !mark(COLON) || !plain() || !mark(COMMA) || !token('"count"') || !mark(COLON)) {
     return null;
   }
   const declared = integer();
-  if (Number.isNaN(declared) || !token(',') || !token('"items"') || !token(':') || !token('[')) return null;
+  if (Number.isNaN(declared) || !mark(COMMA) || !token('"items"') || !mark(COLON) || !mark(OPEN_BRACKET)) return null;
   const list = new NameList(Math.max(16, Math.min(declared, 1 << 18)));
   list.bytes = bytes;
   list.packedRows = Infinity;
@@ -135,12 +147,12 @@ export function readRows(bytes) {
   } else {
     for (;;) {
       if (!row(list)) return null;
-      if (token(',')) continue;
-      if (token(']')) break;
+      if (mark(COMMA)) continue;
+      if (mark(CLOSE_BRACKET)) break;
       return null;
     }
   }
-  if (!token('}')) return null;
+  if (!mark(CLOSE_BRACE)) return null;
   space();
   if (p !== n) return null;
   list.packedRows = list.size;

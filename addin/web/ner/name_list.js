@@ -13,7 +13,8 @@
 // form, eachRow() all of them in order. Rows are only ever added. Single
 // script thread.
 
-const EMPTY = -1;
+// A slot holds its row plus one; 0 is an empty slot, so that new slots need no filling.
+const EMPTY = 0;
 export const FNV_OFFSET = 0x811c9dc5 | 0;
 export const FNV_PRIME = 16777619;
 // The longest lemma, in UTF-8 bytes, that a row read from bytes may have.
@@ -72,7 +73,7 @@ export class NameList {
     this.texts = new Map();
     let slots = 16;
     while (slots < capacity * 2) slots *= 2;
-    this.slots = new Int32Array(slots).fill(EMPTY);
+    this.slots = new Int32Array(slots);
     this.used = 0;
   }
 
@@ -104,8 +105,8 @@ export class NameList {
     const h = hashNormal(norm);
     const mask = this.slots.length - 1;
     for (let s = h & mask; ; s = (s + 1) & mask) {
-      const row = this.slots[s];
-      if (row === EMPTY) return -1;
+      const row = this.slots[s] - 1;
+      if (row < 0) return -1;
       if (this.hashes[row] === h && this.#keyIs(row, norm)) return row;
     }
   }
@@ -116,8 +117,8 @@ export class NameList {
     const h = hashNormal(norm);
     const mask = this.slots.length - 1;
     for (let s = h & mask; ; s = (s + 1) & mask) {
-      const row = this.slots[s];
-      if (row === EMPTY) return;
+      const row = this.slots[s] - 1;
+      if (row < 0) return;
       if (this.hashes[row] === h && this.#keyIs(row, norm) && fn(row)) return;
     }
   }
@@ -192,25 +193,25 @@ export class NameList {
     let key = null;
     let s = h & mask;
     for (; this.slots[s] !== EMPTY; s = (s + 1) & mask) {
-      const other = this.slots[s];
+      const other = this.slots[s] - 1;
       if (!fresh || this.hashes[other] !== h) continue;
       key ??= row >= this.packedRows ? this.keys[row - this.packedRows] : this.#keyOf(row);
       if (this.#keyIs(other, key)) fresh = false;
     }
-    this.slots[s] = row;
+    this.slots[s] = row + 1;
     if (fresh) this.distinct++;
     return fresh;
   }
 
   // Doubles the slots, placing the rows again in the order they were added.
   #rehash() {
-    const rows = this.slots.filter((row) => row !== EMPTY).sort();
-    this.slots = new Int32Array(this.slots.length * 2).fill(EMPTY);
+    const rows = this.slots.filter((slot) => slot !== EMPTY).sort();
+    this.slots = new Int32Array(this.slots.length * 2);
     const mask = this.slots.length - 1;
-    for (const row of rows) {
-      let s = this.hashes[row] & mask;
+    for (const slot of rows) {
+      let s = this.hashes[slot - 1] & mask;
       while (this.slots[s] !== EMPTY) s = (s + 1) & mask;
-      this.slots[s] = row;
+      this.slots[s] = slot;
     }
   }
 }
