@@ -3,7 +3,8 @@
 // gzip files first (the server answers 404) and then for the JSON files.
 // Measures, in fresh pages of one browser:
 //   baseline  fetching the five JSON files and parsing them
-//   pane      from the start of the page to BlankoFioNer.ready() answering
+//   pane      from the start of the page to BlankoFioNer.ready() answering,
+//             and to the end of the work the load queued for after it
 // and prints the median and the worst run of each, the pane's median as a
 // ratio to the baseline's, and the page's JavaScript heap once the
 // dictionaries are loaded. With --busy N, N processes that only spin run
@@ -72,6 +73,7 @@ const browser = await chromium.launch({
 try {
   const baseline = [];
   const pane = [];
+  const settled = [];
   let heap = 0;
   for (let i = 0; i < RUNS; i++) {
     const page = await browser.newPage();
@@ -85,9 +87,13 @@ try {
     const run = await panePage.evaluate(async () => {
       while (!window.BlankoFioNer) await new Promise((r) => setTimeout(r, 5));
       await window.BlankoFioNer.ready();
-      return { ms: performance.now(), heap: performance.memory ? performance.memory.usedJSHeapSize : 0 };
+      const ms = performance.now();
+      // Tasks the load queued for later (the first-name index) run before this one.
+      await new Promise((r) => setTimeout(r, 0));
+      return { ms, settled: performance.now(), heap: performance.memory ? performance.memory.usedJSHeapSize : 0 };
     });
     pane.push(run.ms);
+    settled.push(run.settled);
     heap = run.heap;
     await panePage.close();
   }
@@ -98,6 +104,8 @@ try {
     + `${BUSY ? `, beside ${BUSY} spinning processes` : ''}`);
   console.log(`baseline: fetch and parse the files ${b.toFixed(0).padStart(7)} ms ${worst(baseline)} ms  1.0 x baseline`);
   console.log(`pane: page start to ready()         ${p.toFixed(0).padStart(7)} ms ${worst(pane)} ms  ${(p / b).toFixed(1)} x baseline`);
+  const q = median(settled);
+  console.log(`pane: and the work the load queued  ${q.toFixed(0).padStart(7)} ms ${worst(settled)} ms  ${(q / b).toFixed(1)} x baseline`);
   console.log(`page heap with the dictionaries: ${(heap / 1048576).toFixed(1)} MB`);
 } finally {
   await browser.close();

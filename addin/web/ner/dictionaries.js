@@ -144,9 +144,10 @@ function formsByGender(lemma, gender, formsOf) {
 // First-name entries (lemma, count, gender): the file's rows, then the
 // foreign first names; and the index of their forms: under each form (in
 // normal form) every entry that has it, in load order, one entry alone or a
-// list of them, the first of them being the form's entry. The index is built
-// on first use: making every form of every name costs more than the rest of
-// the load together, and the pane's load need not wait for it.
+// list of them, the first of them being the form's entry. Making every form
+// of every name costs more than the rest of the load together, so the load
+// does not wait for it: the index is built by a task queued at the load
+// (build()), or by the first lookup if that comes first.
 class FirstNames {
   constructor(list = new NameList(), foreign = []) {
     this.list = list;
@@ -167,6 +168,10 @@ class FirstNames {
   first(norm) {
     const held = this.#index().get(norm);
     return Array.isArray(held) ? held[0] : held;
+  }
+
+  build() {
+    this.#index();
   }
 
   #index() {
@@ -191,6 +196,14 @@ class FirstNames {
 
 let set = emptySet();
 const surnameCache = new BoundedCache(50000);
+
+// Builds the first-name index in a task of its own, after the load and
+// whatever awaits it have run; nothing when the set was replaced meanwhile.
+function queueIndex(firstNames) {
+  if (typeof setTimeout !== 'function') return;
+  const task = setTimeout(() => { if (set.firstNames === firstNames) firstNames.build(); }, 0);
+  task?.unref?.();
+}
 
 // A list file of the bundle: parsed, or read by the loader (NameList).
 function nameList(file, values) {
@@ -232,6 +245,7 @@ export function loadDictionaries(bundle) {
     foreignFirst.push(text);
   }
   set.firstNames = new FirstNames(firstNames, foreignFirst);
+  queueIndex(set.firstNames);
 
   set.patronymics = patronymics;
 
