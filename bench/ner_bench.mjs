@@ -6,11 +6,15 @@
 //   detect    detectPersons over the whole text, mode "safe"
 //   document  detectDocumentPersons paragraph by paragraph
 // and prints medians with each one's ratio to the baseline, the first
-// (cold-cache) detection pass, and the dictionaries' load: reading and
-// parsing the five files (its baseline) and building the name dictionary
-// set from them, with the heap the set holds and the processor time of the
-// whole load (on a machine that other work shares, the wall times grow with
-// the load of the machine; the processor time much less).
+// (cold-cache) detection pass, and the dictionaries' load: reading the five
+// files and parsing them as JSON (its baseline); loading them as the pane
+// does (loadData from their bytes, served from memory); building the set
+// from the parsed files, as the tools do; the first first-name lookup after
+// a load, which builds the first-name form index; with the memory the
+// pane's set holds (script heap, and the file bytes it keeps) and the
+// processor time of the pane's load (on a machine that other work shares,
+// the wall times grow with the load of the machine; the processor time much
+// less).
 //
 //   node bench/ner_bench.mjs [--quick] [--pages N] [--runs N]
 
@@ -19,7 +23,8 @@ import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import {
   DATA_FILES, detectDocumentPersons, detectPersons, getFirstNameCount, getPatronymicCount,
-  getSurnameCount, loadDictionaries, resetDictionaries, resetNormalizeCache, tokenize,
+  getSurnameCount, loadData, loadDictionaries, lookupFirstName, resetDictionaries, resetNormalizeCache,
+  tokenize,
 } from '../addin/web/ner/index.js';
 import { DEFAULT_DATA_DIR } from '../addin/web/ner/node.js';
 
@@ -128,35 +133,58 @@ function readAndParse() {
   return { bundle, bytes };
 }
 
-function heapUsed() {
+// The files' bytes, answered by a fetch from memory, each in a fresh buffer
+// as a response would be.
+const served = new Map(DATA_FILES.map(([name]) => [name, readFileSync(join(DEFAULT_DATA_DIR, name))]));
+async function fetchFromMemory(address) {
+  const body = served.get(address.slice(address.lastIndexOf('/') + 1));
+  if (!body) return { ok: false, status: 404, statusText: 'Not Found' };
+  return { ok: true, status: 200, statusText: 'OK', arrayBuffer: async () => new Uint8Array(body).buffer };
+}
+
+function memoryHeld() {
   if (global.gc) global.gc();
-  return process.memoryUsage().heapUsed;
+  const { heapUsed, arrayBuffers } = process.memoryUsage();
+  return { heap: heapUsed, buffers: arrayBuffers };
+}
+
+async function timeAsync(fn) {
+  const start = performance.now();
+  await fn();
+  return performance.now() - start;
 }
 
 // Each load replaces the whole set, as a reload of the pane would.
 const LOAD_RUNS = quick ? 1 : 5;
 const parses = [];
 const builds = [];
+const paneLoads = [];
+const firstLookups = [];
 const cpu = [];
-let bundle;
 let bytes = 0;
-let heapBefore = 0;
-let heapAfter = 0;
+let before = null;
+let after = null;
+let withIndex = null;
+for (let i = 0; i < LOAD_RUNS; i++) {
+  const parsed = time(readAndParse);
+  bytes = parsed.result.bytes;
+  parses.push(parsed.ms);
+  builds.push(time(() => loadDictionaries(parsed.result.bundle)).ms);
+}
 for (let i = 0; i < LOAD_RUNS; i++) {
   resetDictionaries();
-  heapBefore = heapUsed();
+  before = memoryHeld();
   const cpuBefore = process.cpuUsage();
-  const parsed = time(readAndParse);
-  ({ bundle, bytes } = parsed.result);
-  parses.push(parsed.ms);
-  builds.push(time(() => loadDictionaries(bundle)).ms);
+  paneLoads.push(await timeAsync(() => loadData({
+    source: 'url', baseUrl: 'https://127.0.0.1/ner/data/', fetchImpl: fetchFromMemory, noCache: true,
+  })));
   const used = process.cpuUsage(cpuBefore);
   cpu.push((used.user + used.system) / 1000);
-  bundle = null;
-  heapAfter = heapUsed();
+  after = memoryHeld();
+  firstLookups.push(time(() => lookupFirstName('ивану')).ms);
+  withIndex = memoryHeld();
 }
 const parseMs = median(parses);
-const buildMs = median(builds);
 
 const paras = paragraphs(PAGES);
 const text = paras.join('\n');
@@ -177,10 +205,14 @@ console.log(line('first detectPersons (cold)', cold.ms));
 console.log(`findings: ${detect.result.length}; words per second (detect): ${Math.round(words / (detect.ms / 1000))}`);
 console.log(`dictionaries: ${getSurnameCount()} surnames, ${getFirstNameCount()} first names, `
   + `${getPatronymicCount()} patronymics, ${(bytes / 1048576).toFixed(1)} MB of JSON; median of ${LOAD_RUNS}`);
-const loadLine = (label, ms) => `${label.padEnd(28)} ${ms.toFixed(1).padStart(9)} ms  ${(ms / parseMs).toFixed(1).padStart(6)} x read and parse`;
-console.log(loadLine('read and parse the files', parseMs));
-console.log(loadLine('build the dictionary set', buildMs));
-console.log(loadLine('load in all', parseMs + buildMs));
-console.log(`processor time of the load: ${median(cpu).toFixed(1)} ms (all threads)`);
-console.log(`heap held by the dictionary set: ${((heapAfter - heapBefore) / 1048576).toFixed(1)} MB`
+const loadLine = (label, ms) => `${label.padEnd(34)} ${ms.toFixed(1).padStart(9)} ms  ${(ms / parseMs).toFixed(1).padStart(6)} x read and parse`;
+console.log(loadLine('baseline: read and parse (JSON)', parseMs));
+console.log(loadLine('pane load (loadData from bytes)', median(paneLoads)));
+console.log(loadLine('build from the parsed files', median(builds)));
+console.log(loadLine('first first-name lookup (index)', median(firstLookups)));
+console.log(`processor time of the pane load: ${median(cpu).toFixed(1)} ms (all threads)`);
+const mb = (n) => (n / 1048576).toFixed(1);
+console.log(`held by the pane's dictionary set: ${mb(after.heap - before.heap)} MB of script heap, `
+  + `${mb(after.buffers - before.buffers)} MB of file bytes and packed rows; `
+  + `${mb(withIndex.heap - before.heap)} MB of script heap with the first-name index`
   + `${global.gc ? '' : ' (run with --expose-gc for a settled figure)'}`);

@@ -1,15 +1,19 @@
 // The name dictionary set: surnames, first names and patronymics with their
 // indexes and lookups, and the negative-word lists.
 //
-// One set per page, replaced whole by each loadDictionaries(). Only surname
-// and patronymic lemmas are held: a word form is confirmed by generating the
-// forms of a candidate lemma, so each is stored once; the smaller first-name
-// list, whose forms are less regular, is indexed by every form. Lookups take a word already in
-// normal form (lower case, "ё" as "е") and answer a match or null; all answer
-// null before a load. Surname answers are memoised in a bounded cache that is
-// emptied whole when full and by every load. Single script thread.
+// One set per page, replaced whole by each loadDictionaries(). The three
+// lists are held as packed rows (name_list.js), indexed by their lemmas'
+// normal form. Only surname and patronymic lemmas are held: a word form is
+// confirmed by generating the forms of a candidate lemma, so each is stored
+// once; the smaller first-name list, whose forms are less regular, is
+// indexed by every form, on the first first-name lookup. Lookups take a word
+// already in normal form (lower case, "ё" as "е") and answer a match or null;
+// all answer null before a load. Surname answers are memoised in a bounded
+// cache that is emptied whole when full and by every load. Single script
+// thread.
 
 import { BoundedCache, foldCase, normalizeForSearch } from './normalize.js';
+import { NameList } from './name_list.js';
 import {
   firstNameForms, isParticle, patronymicForms, setDeclinableSurnames, setIndeclinableSurnames,
   surnameFormSet,
@@ -60,20 +64,13 @@ const REVERSE_ENDINGS = [
 function emptySet() {
   return {
     loaded: false,
-    surnames: [],
-    surnameIndex: new Map(),
-    surnameRows: [],
-    firstNames: [],
-    firstNameIndex: new Map(),
-    firstNameClaims: new Map(),
-    patronymics: [],
-    patronymicIndex: new Map(),
+    surnames: new NameList(),
+    addedSurnames: new NameList(),
+    firstNames: new FirstNames(),
+    patronymics: new NameList(),
     negativeWords: Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, []])),
   };
 }
-
-let set = emptySet();
-const surnameCache = new BoundedCache(50000);
 
 function genderName(code) {
   if (code === 0) return 'male';
@@ -85,68 +82,54 @@ function listOf(value) {
   return Array.isArray(value) ? value : [];
 }
 
-// Surname entries are held as rows [lemma, count, flags, female form or
-// null]: the rows of the file itself where they are clean, so that the
-// largest list costs no object of its own per surname. entryOf() makes the
-// entry record when one is asked for.
-// The surname index is keyed by the normal form written with capitals, as
-// the file's lemmas are (Иванов, Петров-Водкин): such a lemma is its own
-// key, so the index of the largest list makes no new string per surname.
-const TITLE_LEMMA = /^[А-Я][а-я]+(?:-[А-Я][а-я]+)*$/;
-
-function surnameKey(lemma) {
-  return TITLE_LEMMA.test(lemma) ? lemma : titleOf(foldCase(lemma));
+// The values of a parsed surname row, for NameList.fromRows(); a row with an
+// empty lemma is kept (its flags still count) but not indexed.
+function surnameValues(row) {
+  if (!Array.isArray(row)) return null;
+  const lemma = (typeof row[0] === 'string' ? row[0] : String(row[0] ?? '')).trim();
+  const femaleForm = typeof row[3] === 'string' && row[3] ? row[3] : null;
+  return [lemma, Number(row[1]) || 0, Number(row[2]) || 0, femaleForm, lemma !== ''];
 }
 
-// "иванов" → "Иванов", "петров-водкин" → "Петров-Водкин".
-function titleOf(norm) {
-  if (!norm.includes('-')) return norm.charAt(0).toUpperCase() + norm.slice(1);
-  return norm.split('-').map((part) => part.charAt(0).toUpperCase() + part.slice(1)).join('-');
+// The values of a parsed first-name or patronymic row; the gender code is
+// kept as 0 (male), 1 (female) or 2 (either).
+function nameValues(row) {
+  if (!Array.isArray(row)) return null;
+  const code = row[2] === 0 || row[2] === 1 ? row[2] : 2;
+  return [String(row[0]).trim(), Number(row[1]) || 0, code, null, true];
 }
 
-function surnameRow(norm) {
-  return set.surnameIndex.get(titleOf(norm));
+// Surnames are numbered across the file's list and the ones added after it
+// (foreign surnames and the indeclinable exceptions): a file row keeps its
+// number, an added row follows the file's rows. -1 is none.
+function findSurname(norm) {
+  const row = set.surnames.find(norm);
+  if (row >= 0) return row;
+  const added = set.addedSurnames.find(norm);
+  return added >= 0 ? set.surnames.size + added : -1;
 }
 
-function addSurname(row, lemma, count, flags, femaleForm) {
-  const text = typeof lemma === 'string' ? lemma : String(lemma ?? '');
-  const clean = text.trim();
-  if (clean === '') return;
-  const key = surnameKey(clean);
-  if (set.surnameIndex.has(key)) return;
-  const own = row && clean === text && row[1] === count && row[2] === flags
-    && (row[3] ?? null) === femaleForm ? row : [clean, count, flags, femaleForm];
-  set.surnames.push(own);
-  set.surnameIndex.set(key, own);
+function surnameLemma(id) {
+  const own = set.surnames.size;
+  return id < own ? set.surnames.lemma(id) : set.addedSurnames.lemma(id - own);
 }
 
-function entryOf(row) {
+function entryOf(id) {
+  const own = set.surnames.size;
+  const list = id < own ? set.surnames : set.addedSurnames;
+  const row = id < own ? id : id - own;
   return {
-    lemma: row[0],
-    count: row[1],
-    indeclinable: (row[2] & FLAG_INDECLINABLE) !== 0,
-    femaleForm: row[3] || null,
+    lemma: list.lemma(row),
+    count: list.count(row),
+    indeclinable: (list.code(row) & FLAG_INDECLINABLE) !== 0,
+    femaleForm: list.text(row),
   };
 }
 
-// Adds an entry and indexes each of its forms (in normal form), the first
-// entry to claim a form keeping it; `claims`, when given, keeps every entry
-// that has the form (one entry alone, or a list of them).
-function addIndexed(entries, index, entry, forms, claims = null) {
-  entries.push(entry);
-  for (const norm of forms) {
-    if (!index.has(norm)) index.set(norm, entry);
-    if (!claims) continue;
-    const held = claims.get(norm);
-    if (held === undefined) claims.set(norm, entry);
-    else if (Array.isArray(held)) { if (!held.includes(entry)) held.push(entry); } else if (held !== entry) claims.set(norm, [held, entry]);
-  }
-}
-
-function claimsOf(norm) {
-  const held = set.firstNameClaims.get(norm);
-  if (held === undefined) return [];
-  return Array.isArray(held) ? held : [held];
+function addSurname(lemma, flags) {
+  const clean = (typeof lemma === 'string' ? lemma : String(lemma ?? '')).trim();
+  if (clean === '' || findSurname(foldCase(clean)) >= 0) return;
+  set.addedSurnames.add(clean, 0, flags);
 }
 
 // The normal forms of a name for its gender (both genders for "unknown").
@@ -158,9 +141,82 @@ function formsByGender(lemma, gender, formsOf) {
   return formsOf(norm, gender);
 }
 
-// Builds the set from the five parsed dictionary files:
-// { surnames, firstNames, patronymics, foreignNames, negativeWords }.
+// First-name entries (lemma, count, gender): the file's rows, then the
+// foreign first names; and the index of their forms: under each form (in
+// normal form) every entry that has it, in load order, one entry alone or a
+// list of them, the first of them being the form's entry. Making every form
+// of every name costs more than the rest of the load together, so the load
+// does not wait for it: the index is built by a task queued at the load
+// (build()), or by the first lookup if that comes first.
+class FirstNames {
+  constructor(list = new NameList(), foreign = []) {
+    this.list = list;
+    this.foreign = foreign;
+    this.claims = null;
+  }
+
+  get size() {
+    return this.list.size + this.foreign.length;
+  }
+
+  claimsOf(norm) {
+    const held = this.#index().get(norm);
+    if (held === undefined) return [];
+    return Array.isArray(held) ? held : [held];
+  }
+
+  first(norm) {
+    const held = this.#index().get(norm);
+    return Array.isArray(held) ? held[0] : held;
+  }
+
+  build() {
+    this.#index();
+  }
+
+  #index() {
+    if (this.claims) return this.claims;
+    this.claims = new Map();
+    const list = this.list;
+    for (let row = 0; row < list.size; row++) this.#add(list.lemma(row), list.count(row), genderName(list.code(row)));
+    for (const lemma of this.foreign) this.#add(lemma, 0, 'unknown');
+    return this.claims;
+  }
+
+  #add(lemma, count, gender) {
+    const entry = { lemma, count, gender };
+    const claims = this.claims;
+    for (const norm of formsByGender(lemma, gender, firstNameForms)) {
+      const held = claims.get(norm);
+      if (held === undefined) claims.set(norm, entry);
+      else if (Array.isArray(held)) { if (!held.includes(entry)) held.push(entry); } else if (held !== entry) claims.set(norm, [held, entry]);
+    }
+  }
+}
+
+let set = emptySet();
+const surnameCache = new BoundedCache(50000);
+
+// Builds the first-name index in a task of its own, after the load and
+// whatever awaits it have run; nothing when the set was replaced meanwhile.
+function queueIndex(firstNames) {
+  if (typeof setTimeout !== 'function') return;
+  const task = setTimeout(() => { if (set.firstNames === firstNames) firstNames.build(); }, 0);
+  task?.unref?.();
+}
+
+// A list file of the bundle: parsed, or read by the loader (NameList).
+function nameList(file, values) {
+  return file instanceof NameList ? file : NameList.fromRows(listOf(file?.items), values);
+}
+
+// Builds the set from the five dictionary files:
+// { surnames, firstNames, patronymics, foreignNames, negativeWords }, each
+// parsed, or for the three lists as the loader read them (NameList).
 export function loadDictionaries(bundle) {
+  const surnames = nameList(bundle?.surnames, surnameValues);
+  const firstNames = nameList(bundle?.firstNames, nameValues);
+  const patronymics = nameList(bundle?.patronymics, nameValues);
   set = emptySet();
   surnameCache.clear();
   const foreign = bundle?.foreignNames ?? {};
@@ -168,45 +224,30 @@ export function loadDictionaries(bundle) {
   setIndeclinableSurnames(listOf(exceptions.indeclinable));
   setDeclinableSurnames(listOf(exceptions.declinable));
 
-  set.surnameRows = listOf(bundle?.surnames?.items);
+  set.surnames = surnames;
   const notDeclining = [];
-  for (const row of set.surnameRows) {
-    if (!Array.isArray(row)) continue;
-    const flags = Number(row[2]) || 0;
-    if ((flags & FLAG_INDECLINABLE) !== 0) notDeclining.push(row[0]);
-    addSurname(row, row[0], Number(row[1]) || 0, flags, typeof row[3] === 'string' && row[3] ? row[3] : null);
+  for (let row = 0; row < surnames.size; row++) {
+    if ((surnames.code(row) & FLAG_INDECLINABLE) !== 0) notDeclining.push(surnames.lemma(row));
   }
-  for (const lemma of listOf(foreign.surnames)) addSurname(null, lemma, 0, 0, null);
-  for (const lemma of listOf(exceptions.indeclinable)) addSurname(null, lemma, 0, FLAG_INDECLINABLE, null);
+  for (const lemma of listOf(foreign.surnames)) addSurname(lemma, 0);
+  for (const lemma of listOf(exceptions.indeclinable)) addSurname(lemma, FLAG_INDECLINABLE);
   if (notDeclining.length) setIndeclinableSurnames(notDeclining);
 
-  for (const row of listOf(bundle?.firstNames?.items)) {
-    if (!Array.isArray(row)) continue;
-    const entry = { lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]) };
-    addIndexed(set.firstNames, set.firstNameIndex, entry,
-      formsByGender(entry.lemma, entry.gender, firstNameForms), set.firstNameClaims);
-  }
-  const firstLemmas = new Set(set.firstNames.map((e) => foldCase(e.lemma)));
+  // Foreign first names follow the file's, unless one of them has the same
+  // normal form.
+  const seen = new Set();
+  const foreignFirst = [];
   for (const lemma of listOf(foreign.firstNames)) {
     const text = String(lemma).trim();
-    if (firstLemmas.has(foldCase(text))) continue;
-    firstLemmas.add(foldCase(text));
-    const entry = { lemma: text, count: 0, gender: 'unknown' };
-    addIndexed(set.firstNames, set.firstNameIndex, entry,
-      formsByGender(text, 'unknown', firstNameForms), set.firstNameClaims);
+    const norm = foldCase(text);
+    if (firstNames.find(norm) >= 0 || seen.has(norm)) continue;
+    seen.add(norm);
+    foreignFirst.push(text);
   }
+  set.firstNames = new FirstNames(firstNames, foreignFirst);
+  queueIndex(set.firstNames);
 
-  for (const row of listOf(bundle?.patronymics?.items)) {
-    if (!Array.isArray(row)) continue;
-    const entry = {
-      lemma: String(row[0]).trim(), count: Number(row[1]) || 0, gender: genderName(row[2]), order: set.patronymics.length,
-    };
-    set.patronymics.push(entry);
-    const norm = foldCase(entry.lemma);
-    const held = set.patronymicIndex.get(norm);
-    if (held) held.push(entry);
-    else set.patronymicIndex.set(norm, [entry]);
-  }
+  set.patronymics = patronymics;
 
   const negative = bundle?.negativeWords ?? {};
   set.negativeWords = Object.fromEntries(NEGATIVE_LISTS.map((name) => [name, listOf(negative[name])]));
@@ -222,8 +263,8 @@ export function isDictionaryLoaded() {
   return set.loaded;
 }
 
-function surnameMatch(row, form) {
-  return { ...entryOf(row), form };
+function surnameMatch(id, form) {
+  return { ...entryOf(id), form };
 }
 
 // Candidate lemmas of a word form: the word itself, then the word with each
@@ -253,11 +294,11 @@ function simpleSurnameLookup(norm) {
   if (norm.length < 3) return null;
   const cached = surnameCache.get(norm);
   if (cached !== undefined) return cached;
-  const own = surnameRow(norm);
-  if (own) return remember(norm, surnameMatch(own, norm));
+  const own = findSurname(norm);
+  if (own >= 0) return remember(norm, surnameMatch(own, norm));
   for (const candidate of candidateLemmas(norm)) {
-    const row = surnameRow(candidate);
-    if (row && surnameFormSet(row[0]).has(norm)) return remember(norm, surnameMatch(row, norm));
+    const id = findSurname(candidate);
+    if (id >= 0 && surnameFormSet(surnameLemma(id)).has(norm)) return remember(norm, surnameMatch(id, norm));
   }
   return remember(norm, null);
 }
@@ -284,8 +325,8 @@ function hyphenatedSurnameLookup(norm) {
   }
   if (matched === 0) return remember(norm, null);
   const lemma = lemmas.join('-');
-  const row = surnameRow(normalizeForSearch(lemma));
-  const whole = row ? entryOf(row) : null;
+  const id = findSurname(normalizeForSearch(lemma));
+  const whole = id >= 0 ? entryOf(id) : null;
   return remember(norm, {
     lemma,
     count,
@@ -306,10 +347,10 @@ function nameMatch(entry) {
 
 export function lookupFirstName(norm) {
   if (!set.loaded || typeof norm !== 'string' || norm === '') return null;
-  const entry = set.firstNameIndex.get(norm);
+  const entry = set.firstNames.first(norm);
   if (entry) return nameMatch(entry);
   if (norm.includes('-')) {
-    const first = set.firstNameIndex.get(norm.split('-')[0]);
+    const first = set.firstNames.first(norm.split('-')[0]);
     if (first) {
       const lemma = norm.split('-').map((p) => p.charAt(0).toUpperCase() + p.slice(1)).join('-');
       return { lemma, count: first.count, gender: first.gender };
@@ -323,7 +364,7 @@ export function lookupFirstName(norm) {
 // and the lookup above answers only the first claim.
 export function lookupFirstNameOfGender(norm, gender) {
   if (!set.loaded || typeof norm !== 'string') return null;
-  const entry = claimsOf(norm).find((e) => e.gender === gender);
+  const entry = set.firstNames.claimsOf(norm).find((e) => e.gender === gender);
   return entry ? nameMatch(entry) : null;
 }
 
@@ -331,7 +372,7 @@ export function lookupFirstNameOfGender(norm, gender) {
 // Александра), as matches; empty when none or before a load.
 export function firstNameClaims(norm) {
   if (!set.loaded || typeof norm !== 'string') return [];
-  return claimsOf(norm).map(nameMatch);
+  return set.firstNames.claimsOf(norm).map(nameMatch);
 }
 
 // The lemmas a patronymic form may come from: the form itself, the form
@@ -349,25 +390,23 @@ function patronymicCandidates(word) {
 // index of every form with the first claim winning would answer.
 export function lookupPatronymic(norm) {
   if (!set.loaded || typeof norm !== 'string') return null;
-  let best = null;
-  let bestAt = Infinity;
+  const list = set.patronymics;
+  let best = -1;
   for (const candidate of patronymicCandidates(norm)) {
-    for (const entry of set.patronymicIndex.get(candidate) ?? []) {
-      if (entry.order >= bestAt) break;
-      if (formsByGender(entry.lemma, entry.gender, patronymicForms).includes(norm)) {
-        best = entry;
-        bestAt = entry.order;
-        break;
-      }
-    }
+    list.eachRow(candidate, (row) => {
+      if (best >= 0 && row >= best) return true;
+      if (!formsByGender(list.lemma(row), genderName(list.code(row)), patronymicForms).includes(norm)) return false;
+      best = row;
+      return true;
+    });
   }
-  return best ? nameMatch(best) : null;
+  return best < 0 ? null : { lemma: list.lemma(best), count: list.count(best), gender: genderName(list.code(best)) };
 }
 
 export function surnameByLemma(lemma) {
   if (!set.loaded) return null;
-  const row = surnameRow(normalizeForSearch(String(lemma ?? '').trim()));
-  return row ? entryOf(row) : null;
+  const id = findSurname(normalizeForSearch(String(lemma ?? '').trim()));
+  return id >= 0 ? entryOf(id) : null;
 }
 
 export function getNegativeWords() {
@@ -375,13 +414,13 @@ export function getNegativeWords() {
 }
 
 export function getSurnameCount() {
-  return set.surnames.length;
+  return set.surnames.distinct + set.addedSurnames.distinct;
 }
 
 export function getFirstNameCount() {
-  return set.firstNames.length;
+  return set.firstNames.size;
 }
 
 export function getPatronymicCount() {
-  return set.patronymics.length;
+  return set.patronymics.size;
 }

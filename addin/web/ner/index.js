@@ -5,6 +5,10 @@
 
 import { buildCanonicalKey, normalizeForSearch } from './normalize.js';
 import { lookupFirstName, lookupPatronymic, lookupSurname } from './dictionaries.js';
+// Imported here as well as by the loader, so that a browser requests them
+// with the other modules rather than a round trip or two after them.
+import './list_reader.js';
+import './name_list.js';
 
 export { CASES } from './types.js';
 export * from './normalize.js';

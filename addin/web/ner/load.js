@@ -8,6 +8,7 @@
 // the same source answers at once; concurrent calls share one pending load.
 
 import { loadDictionaries } from './dictionaries.js';
+import { readListFile } from './list_reader.js';
 
 // The dictionary files in load order, with the bundle key of each.
 export const DATA_FILES = Object.freeze([
@@ -17,6 +18,10 @@ export const DATA_FILES = Object.freeze([
   ['foreign_names.json', 'foreignNames'],
   ['negative_words.json', 'negativeWords'],
 ]);
+
+// The files of rows are read from their bytes without making an object per
+// row (list_reader.js); the others are parsed as JSON.
+const LIST_FILES = new Set(['surnames.json', 'first_names.json', 'patronymics.json']);
 
 let loadedKey = null;
 let pending = null;
@@ -57,14 +62,17 @@ async function gunzip(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-async function fetchFile(fetchImpl, address, headers, gzip) {
+async function fetchFile(fetchImpl, address, headers, gzip, list) {
   const response = await fetchImpl(address, { method: 'GET', headers });
   if (!response.ok) {
     throw new Error(`loadData: ${address} вернул ${response.status} ${response.statusText ?? ''}`.trim());
   }
   const received = new Uint8Array(await response.arrayBuffer());
   const bytes = gzip ? await gunzip(received) : received;
-  return { size: received.byteLength, value: JSON.parse(new TextDecoder('utf-8').decode(bytes)) };
+  const value = list
+    ? readListFile(bytes)
+    : JSON.parse(new TextDecoder('utf-8').decode(bytes));
+  return { size: received.byteLength, value };
 }
 
 async function loadFromUrl(options) {
@@ -78,7 +86,7 @@ async function loadFromUrl(options) {
   let base = String(options.baseUrl ?? '');
   if (!base.endsWith('/')) base += '/';
   const results = await Promise.all(DATA_FILES.map(([name]) =>
-    fetchFile(fetchImpl, base + name + (gzip ? '.gz' : ''), options.headers, gzip)));
+    fetchFile(fetchImpl, base + name + (gzip ? '.gz' : ''), options.headers, gzip, LIST_FILES.has(name))));
   const bundle = {};
   DATA_FILES.forEach(([, key], i) => { bundle[key] = results[i].value; });
   loadDictionaries(bundle);
