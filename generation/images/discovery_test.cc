@@ -63,7 +63,18 @@ TEST(FindPlaceholders, ReadsKeysFramesAndBlips) {
     std::vector<std::string> keys;
     for (const Placeholder& p : find_placeholders(c.document, targets)) keys.push_back(p.key);
     EXPECT_EQ(keys, c.keys);
+    // The quick test that lets the picture step skip the relationships
+    // never misses a placeholder.
+    if (!c.keys.empty()) EXPECT_TRUE(names_picture_key(c.document));
   }
+}
+
+TEST(FindPlaceholders, DocumentsWithoutAKeyNameNone) {
+  const std::string blip = "<a:blip r:embed=\"rId1\"/>";
+  EXPECT_FALSE(names_picture_key(""));
+  EXPECT_FALSE(names_picture_key("<w:p><w:t>{{ photo }}</w:t></w:p>"));
+  EXPECT_FALSE(names_picture_key(picture("descr=\"логотип\"", blip) + picture("title=\"Фото {{ a }}\"", blip)));
+  EXPECT_TRUE(names_picture_key(picture("descr=\"логотип\"", blip) + picture("descr=\"&#123;&#123;a}}\"", blip)));
 }
 
 TEST(FindPlaceholders, TakesTheNearestExtentAndTheWholeBlip) {
