@@ -84,8 +84,9 @@ let classSaveRun = null;
 let fieldSaveRun = null;
 
 // Counts screen switches: a switch that waited for the saves gives way to
-// a later one.
+// a later one. The screen the latest switch asked for.
 let navigation = 0;
+let requestedPage = 'generate';
 
 // The class selector had the focus when a long operation disabled it.
 let selectorFocused = false;
@@ -245,6 +246,7 @@ function pad2(n) {
 // this switch took place.
 async function setPage(page) {
   const ticket = ++navigation;
+  requestedPage = page;
   await finishPendingSaves();
   if (ticket !== navigation) return false;
   state.page = page;
@@ -347,6 +349,8 @@ async function boot() {
   }
   setBusy(true);
   let booted = false;
+  // A screen the user picks while the page boots is the one it ends on.
+  const bootTicket = navigation;
   try {
     await call('initialize_db');
     state.appInfo = await call('app_info');
@@ -360,7 +364,7 @@ async function boot() {
     renderSettingsClassList();
     updateStats();
     if (state.selected !== null) await loadFields(state.selected, false);
-    await setPage('generate');
+    await setPage(navigation === bootTicket ? 'generate' : requestedPage);
     booted = true;
   } catch (e) {
     showAlert('Ошибка запуска: ' + errorText(e), true);

@@ -84,6 +84,21 @@ describe('boot', () => {
     await page.close();
   });
 
+  test('a screen picked while the page boots is the one it ends on', async () => {
+    const page = await newPage(browser);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await openWithMock(page, baseHandlers({ list_classes: async () => { await held; return CLASSES; } }));
+    await page.click('.nav-btn[data-page="settings"]');
+    release();
+    await waitIdle(page);
+    assert.equal(await page.isHidden('#page-settings'), false);
+    assert.equal(await page.isHidden('#page-generate'), true);
+    // The settings drawn after the boot know the classes.
+    await until(async () => (await page.locator('#classList .class-item').count()) === 2);
+    await page.close();
+  });
+
   test('a failing image_keys still loads the class', async () => {
     const page = await newPage(browser);
     await openWithMock(page, baseHandlers({ image_keys: () => { throw 'нет шаблона'; } }));
