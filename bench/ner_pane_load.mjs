@@ -13,10 +13,9 @@
 //   node bench/ner_pane_load.mjs [--runs N] [--web DIR] [--busy N]   (DIR: another copy of addin/web/)
 
 import { spawn } from 'node:child_process';
-import http from 'node:http';
-import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { servePane } from '../addin/ner_test/pane_server.mjs';
 
 const args = process.argv.slice(2);
 const runsAt = args.indexOf('--runs');
@@ -34,28 +33,6 @@ const BASELINE = `<!doctype html><meta charset="utf-8"><script type="module">
     .then(() => performance.now());
 </script>`;
 
-function serve() {
-  const server = http.createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (path === '/' || path === '/baseline') {
-      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-      res.end(path === '/' ? PANE : BASELINE);
-      return;
-    }
-    const type = path.endsWith('.js') ? 'application/javascript; charset=utf-8' : 'application/json; charset=utf-8';
-    try {
-      if (path.includes('..')) throw new Error('outside');
-      const body = await readFile(WEB_DIR + path.slice(1));
-      res.writeHead(200, { 'Content-Type': type });
-      res.end(body);
-    } catch {
-      res.writeHead(404, { 'Content-Type': 'application/json; charset=utf-8' });
-      res.end('{"error":"Файл не найден."}');
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The spinning processes, stopped by their own ids when the measurement ends.
@@ -63,7 +40,7 @@ const busy = Array.from({ length: BUSY }, () => spawn(process.execPath, ['-e', '
 const stopBusy = () => { for (const child of busy) child.kill('SIGKILL'); };
 process.on('exit', stopBusy);
 
-const server = await serve();
+const server = await servePane(WEB_DIR, { '/': PANE, '/baseline': BASELINE });
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',

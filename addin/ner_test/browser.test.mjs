@@ -5,38 +5,16 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
-import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { servePane } from './pane_server.mjs';
 
 const WEB_DIR = fileURLToPath(new URL('../web/', import.meta.url));
 const PAGE = '<!doctype html><meta charset="utf-8"><script type="module" src="/fio-ner.js?v=5"></script>';
 
-function serve() {
-  const server = http.createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (path === '/') {
-      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-      res.end(PAGE);
-      return;
-    }
-    const type = path.endsWith('.js') ? 'application/javascript; charset=utf-8' : 'application/json; charset=utf-8';
-    try {
-      if (path.includes('..')) throw new Error('outside');
-      const body = await readFile(WEB_DIR + path.slice(1));
-      res.writeHead(200, { 'Content-Type': type });
-      res.end(body);
-    } catch {
-      res.writeHead(404, { 'Content-Type': 'application/json; charset=utf-8' });
-      res.end('{"error":"Файл не найден."}');
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 test('the pane bridge loads the dictionaries and detects in Chromium', async () => {
-  const server = await serve();
+  const server = await servePane(WEB_DIR, { '/': PAGE });
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',

@@ -35,22 +35,9 @@ using Json = nlohmann::ordered_json;
 
 using test_client::free_port;
 
-int connect_to(uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Sends `request` as written over TLS and answers the whole response.
 std::string tls_exchange(uint16_t port, const std::string& request) {
-  const int fd = connect_to(port);
+  const int fd = test_client::connect_to(port, 0);
   if (fd < 0) return "<no connection>";
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
   SSL* ssl = SSL_new(ctx);

@@ -35,12 +35,12 @@
 
 namespace addin_server::test_client {
 
-// A TCP connection to 127.0.0.1:port with one-second send and receive
-// limits, or -1.
-inline int connect_to(uint16_t port) {
+// A TCP connection to 127.0.0.1:port with send and receive limits of
+// `limit_seconds` (0: none, a read waits as long as the server takes), or -1.
+inline int connect_to(uint16_t port, int limit_seconds = 1) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  timeval limit{1, 0};
+  timeval limit{limit_seconds, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   sockaddr_in address{};
