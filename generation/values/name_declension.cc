@@ -385,6 +385,13 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
   for (const Word& w : words) {
     if (gender == Gender::kUnknown && w.role == Role::kFirstName && !w.parts.empty()) gender = first_name_gender(w);
   }
+  // A foreign first name the dictionary lacks: a man's ending of its
+  // language ("Гедиминас", "Гунтарс").
+  for (const Word& w : words) {
+    if (gender == Gender::kUnknown && w.role == Role::kFirstName && !w.parts.empty() && !has_readings(w)) {
+      gender = names::first_name_gender_by_ending(w.parts.back().lower);
+    }
+  }
   for (const Word& w : words) {
     if (gender == Gender::kUnknown && w.role == Role::kSurname && !w.parts.empty()) gender = surname_gender(w);
   }
@@ -394,7 +401,15 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
   for (const Word& w : words) {
     if (!out.empty()) out += ' ';
     if (w.parts.empty()) {
-      out += w.typed;
+      // A word that keeps its form ("оглы", "да", the father's name) takes
+      // the letter case of every other word; one that is no Cyrillic name
+      // stays as written.
+      const std::vector<Part> spelled = grammatical_case ? parts_of(w.typed) : std::vector<Part>{};
+      if (spelled.empty()) out += w.typed;
+      for (std::size_t i = 0; i < spelled.size(); ++i) {
+        if (i > 0) out += '-';
+        out += to_utf8(in_typed_spelling(spelled[i].lower, spelled[i].typed));
+      }
       continue;
     }
     std::vector<std::optional<std::u32string>> declined_parts;
@@ -427,17 +442,12 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
       }
       declined_parts.push_back(std::move(declined));
     }
-    // When one part declines, the word is the analyser's: a part that
-    // stays takes the same letter case ("ЖАН-ЖАК" gives "Жан-Жака").
-    const bool any = std::any_of(declined_parts.begin(), declined_parts.end(), [](const auto& d) { return d.has_value(); });
+    // Every part, declined or not, is written in the letter case of its
+    // own first letter: "ЖАН-ЖАК" gives "Жан-Жака", "ДЮМА" gives "Дюма".
     for (std::size_t i = 0; i < w.parts.size(); ++i) {
       const Part& part = w.parts[i];
       if (i > 0) out += '-';
-      if (declined_parts[i]) {
-        out += to_utf8(in_typed_spelling(std::move(*declined_parts[i]), part.typed));
-      } else {
-        out += to_utf8(any ? in_typed_spelling(part.lower, part.typed) : part.typed);
-      }
+      out += to_utf8(in_typed_spelling(declined_parts[i] ? std::move(*declined_parts[i]) : part.lower, part.typed));
     }
   }
   return out;

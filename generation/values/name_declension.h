@@ -3,7 +3,8 @@
 // The words of the name are given roles (surname, first name, patronymic)
 // and the person one gender: a patronymic's, else a woman's surname's
 // ("Петрова"), else the first name's (its nominative readings in the
-// dictionary), else a man's surname's. A name has one patronymic; two
+// dictionary, else a foreign man's ending: "Гедиминас"), else a man's
+// surname's. A name has one patronymic; two
 // first names side by side in three words without one are two given names
 // ("Иоганн Себастьян Бах"); of two words that both are first names, one
 // the dictionary also holds as a surname is the surname ("Мария Ким"). First names decline from the
@@ -15,12 +16,13 @@
 // part of a double surname that is no surname by itself ("Бонч-Бруевича"). The Turkic
 // "оглы"/"кызы" and the father's name before them stay as written.
 //
-// Spelling: е stays е unless the user typed ё; a part whose first letter
-// was typed as a capital gets a capital, the rest of a declined part is
-// lower case ("ИВАНОВ" gives "Иванова"). A word that cannot be declined
-// with confidence stays exactly as written, and so does any word that is
-// not Cyrillic or is longer than any name (it is not analysed), so the
-// cost of a value grows linearly with its length.
+// Spelling: е stays е unless the user typed ё. Every Cyrillic part of the
+// name, declined or not, gets a capital where its first letter was typed
+// as one and lower case elsewhere ("ИВАНОВ" gives "Иванова", "ДЮМА"
+// "Дюма"). A word that cannot be declined with confidence keeps its
+// letters, and any word that is not Cyrillic or is longer than any name
+// stays exactly as written (it is not analysed), so the cost of a value
+// grows linearly with its length.
 //
 // The process-wide analyser is created on first use, at most once even when
 // several threads ask together; after a failed creation no name is declined

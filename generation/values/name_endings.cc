@@ -103,6 +103,11 @@ std::optional<std::u32string> surname(std::u32string_view w, Gender g, Case c) {
 
 std::optional<std::u32string> first_name(std::u32string_view w, Gender g, Case c) {
   const char32_t last = w.back();
+  // A woman's name in a vowel and "-я" declines as "майя" does: "аглая",
+  // "доротея".
+  if (g == Gender::kFemale && last == U'я' && is_vowel(w[w.size() - 2]) && w[w.size() - 2] != U'и') {
+    return pick(c, stem(w, 1), U"и", U"е", U"ю");
+  }
   if (last == U'а' || last == U'я') return first_declension(w, c);
   if (g == Gender::kMale) {
     if (ends_with(w, U"ий")) return pick(c, stem(w, 1), U"я", U"ю", U"я");
@@ -156,6 +161,15 @@ Gender surname_gender(std::u32string_view w) {
     if (ends_with(w, tail)) return Gender::kMale;
   }
   if (ends_with(w, U"ий") && one_of(w[n - 3], U"кгх")) return Gender::kMale;
+  return Gender::kUnknown;
+}
+
+Gender first_name_gender_by_ending(std::u32string_view w) {
+  if (w.size() < 4) return Gender::kUnknown;
+  for (std::u32string_view tail : {U"ас", U"ис", U"юс", U"ус"}) {
+    if (ends_with(w, tail)) return Gender::kMale;
+  }
+  if (w.back() == U'с' && is_consonant(w[w.size() - 2])) return Gender::kMale;
   return Gender::kUnknown;
 }
 

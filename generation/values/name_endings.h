@@ -37,6 +37,12 @@ Gender patronymic_gender(std::u32string_view word);
 // kUnknown for every other ending.
 Gender surname_gender(std::u32string_view word);
 
+// The gender that the ending of a foreign first name gives: kMale for the
+// Lithuanian men's endings "-ас", "-ис", "-юс", "-ус" and the Latvian "-с"
+// after a consonant ("гунтарс"); kUnknown for every other ending. Only for
+// names the dictionary does not hold.
+Gender first_name_gender_by_ending(std::u32string_view word);
+
 // The Turkic words that follow the father's name in a patronymic ("оглы",
 // "кызы" and their spellings): the person's gender; kUnknown for any other
 // word. These words never decline, nor does the father's name before them.
