@@ -386,7 +386,7 @@ std::string decline_fio(const MorphAnalyzer* analyzer, std::string_view value, s
     if (gender == Gender::kUnknown && w.role == Role::kFirstName && !w.parts.empty()) gender = first_name_gender(w);
   }
   // A foreign first name the dictionary lacks: a man's ending of its
-  // language ("Гедиминас", "Гунтарс").
+  // language ("Витаутас", "Гунтарс").
   for (const Word& w : words) {
     if (gender == Gender::kUnknown && w.role == Role::kFirstName && !w.parts.empty() && !has_readings(w)) {
       gender = names::first_name_gender_by_ending(w.parts.back().lower);

@@ -3,7 +3,7 @@
 // The words of the name are given roles (surname, first name, patronymic)
 // and the person one gender: a patronymic's, else a woman's surname's
 // ("Петрова"), else the first name's (its nominative readings in the
-// dictionary, else a foreign man's ending: "Гедиминас"), else a man's
+// dictionary, else a foreign man's ending: "Витаутас"), else a man's
 // surname's. A name has one patronymic; two
 // first names side by side in three words without one are two given names
 // ("Иоганн Себастьян Бах"); of two words that both are first names, one

@@ -104,7 +104,7 @@ std::optional<std::u32string> surname(std::u32string_view w, Gender g, Case c) {
 std::optional<std::u32string> first_name(std::u32string_view w, Gender g, Case c) {
   const char32_t last = w.back();
   // A woman's name in a vowel and "-я" declines as "майя" does: "аглая",
-  // "доротея".
+  // "медея".
   if (g == Gender::kFemale && last == U'я' && is_vowel(w[w.size() - 2]) && w[w.size() - 2] != U'и') {
     return pick(c, stem(w, 1), U"и", U"е", U"ю");
   }
