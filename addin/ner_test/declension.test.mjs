@@ -8,7 +8,7 @@ import {
   declinePatronymic, declineSurname, femaleSurnameForm, femaleSurnameParadigm, firstNameForms,
   inferSurnameGender, initialLetter, initialOf, isIndeclinableSurname, isInitial, isSurnameFormOf,
   maleSurnameParadigm, nextMeaningful, normalizeForSearch, patronymicForms, patronymicGender,
-  prevMeaningful, setDeclinableSurnames, setIndeclinableSurnames, surnameFormList, toTitleForm,
+  prevMeaningful, setDeclinableSurnames, setIndeclinableSurnames, spellAsWritten, surnameFormList, toTitleForm,
   tokenize, tokensAdjacent,
 } from '../web/ner/index.js';
 
@@ -65,6 +65,14 @@ test('normal forms and canonical keys', () => {
   assert.equal(initialLetter(''), '');
   assert.equal(initialOf('  иван '), 'И.');
   assert.equal(initialOf(''), '');
+  // A lemma spelt as a form of it is written: each part of a double word
+  // by its own stem, lower case in the lemma's letter case.
+  for (const [lemma, written, expected] of [
+    ['Петров-Королев', 'Петровой-Королёвой', 'Петров-Королёв'], ['Ёлкин', 'Елкиным', 'Елкин'],
+    ['Петр', 'пётр', 'Пётр'], ['Мак-дональд', 'Мак-Дональд', 'Мак-Дональд'],
+  ]) {
+    assert.equal(spellAsWritten(lemma, written), expected, written);
+  }
 });
 
 test('a bounded cache is emptied whole when full', () => {

@@ -335,3 +335,38 @@ test('written variants and case forms of a person', () => {
   ]);
   assert.equal(personCaseForms({ surname: 'Петров', firstName: 'П.', gender: 'unknown' })[2].form, 'Петрову П.');
 });
+
+// The fixture with е and ё spellings of one name, the е spelling the more
+// frequent, and a surname the list holds with е only.
+const SPELLINGS = {
+  ...FIXTURE,
+  surnames: { ...FIXTURE.surnames, items: [...FIXTURE.surnames.items, ['Королев', 500, 0]] },
+  firstNames: {
+    ...FIXTURE.firstNames,
+    items: [['Петр', 200, 0], ['Семен', 150, 0], ...FIXTURE.firstNames.items, ['Семён', 1, 0]],
+  },
+};
+
+test('a finding spells each word as the text writes it, never as a more frequent entry does', () => {
+  loadDictionaries(SPELLINGS);
+  try {
+    const cases = [
+      // the nominative as written, in capitals with the list's letter case
+      ['Акт подписал Соколов Пётр Иванович.', 'Соколов|Пётр|Иванович', 'Соколова Петра Ивановича'],
+      ['Акт подписал СОКОЛОВ ПЁТР ИВАНОВИЧ.', 'Соколов|Пётр|Иванович', 'Соколова Петра Ивановича'],
+      ['Акт подписал Соколов Петр Иванович.', 'Соколов|Петр|Иванович', 'Соколова Петра Ивановича'],
+      // other cases: е or ё as the text writes the stem
+      ['Приказ о Королёве Семёне Ивановиче.', 'Королёв|Семён|Иванович', 'Королёва Семёна Ивановича'],
+      ['Приказ о Королеве Семене Ивановиче.', 'Королев|Семен|Иванович', 'Королева Семена Ивановича'],
+      ['Выдано Королёвой Анне Сергеевне.', 'Королёв|Анна|Сергеевна', 'Королёвой Анны Сергеевны'],
+      ['Выдано Петру Соколову.', 'Соколов|Петр|', 'Соколова Петра'],
+    ];
+    for (const [text, parts, genitive] of cases) {
+      const [found] = detectPersons(text);
+      assert.equal([found.surname, found.firstName, found.patronymic ?? ''].join('|'), parts, text);
+      assert.equal(personCaseForms(found)[1].form, genitive, text);
+    }
+  } finally {
+    loadDictionaries(FIXTURE);
+  }
+});

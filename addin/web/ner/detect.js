@@ -10,7 +10,9 @@
 // work is linear in the number of tokens. Needs the name dictionary set
 // (dictionaries.js); before it is loaded nothing is found.
 
-import { buildCanonicalKey, initialLetter, isInitial, normalizeForSearch } from './normalize.js';
+import {
+  buildCanonicalKey, initialLetter, isInitial, normalizeForSearch, spellAsWritten,
+} from './normalize.js';
 import {
   isCapitalised, isNameInitial, isTurkicMarker, isWord, nextMeaningful, prevMeaningful, tokenize,
 } from './tokenizer.js';
@@ -440,7 +442,9 @@ function matchAt(tokens, i, look) {
   return null;
 }
 
-// Fills in the lemmas, genders and base confidence of a match.
+// Fills in the lemmas, genders and base confidence of a match. Each lemma
+// is spelt as the text writes its word (spellAsWritten), not as the most
+// frequent list entry of its normal form does: Пётр stays Пётр.
 function describe(m, tokens, look) {
   const surname = m.surnameAt !== undefined ? m.surnameEntry ?? look.surname(m.surnameAt) : null;
   let first = m.firstAt !== undefined ? m.firstEntry ?? look.first(m.firstAt) : null;
@@ -450,15 +454,17 @@ function describe(m, tokens, look) {
     // Prefer the reading of the first name that agrees with the patronymic.
     first = lookupFirstNameOfGender(tokens[m.firstAt].norm, patronymic.gender) ?? first;
   }
+  const written = (entry, at) => spellAsWritten(entry.lemma, tokens[at].text);
   const out = {
     kind: m.kind,
     from: m.from,
     to: m.to,
-    surname,
+    surname: surname && { ...surname, lemma: written(surname, m.surnameAt) },
     surnameGender: surname ? inferSurnameGender(surname.lemma, surname.form, surname.femaleForm) : 'unknown',
-    firstName: first ? first.lemma : m.firstInitial !== undefined ? initialName(tokens[m.firstInitial]) : null,
+    firstName: first ? written(first, m.firstAt)
+      : m.firstInitial !== undefined ? initialName(tokens[m.firstInitial]) : null,
     firstGender: first ? first.gender : 'unknown',
-    patronymic: patronymic ? patronymic.lemma
+    patronymic: patronymic ? written(patronymic, m.patronymicAt)
       : m.patronymicInitial !== undefined ? initialName(tokens[m.patronymicInitial]) : null,
     patronymicGender: patronymic ? patronymic.gender : 'unknown',
   };

@@ -54,6 +54,46 @@ export function toTitleForm(word) {
     .join('-');
 }
 
+// `letter` in the letter case of `like`.
+function inCaseOf(letter, like) {
+  return like === like.toLowerCase() ? letter.toLowerCase() : letter.toUpperCase();
+}
+
+// `word` with "е" or "ё" as `text` writes them in the stem the two share.
+function stemAsWritten(word, text) {
+  const wordNorm = foldCase(word);
+  const textNorm = foldCase(text);
+  let out = '';
+  let i = 0;
+  for (; i < word.length && i < text.length && wordNorm[i] === textNorm[i]; i++) {
+    out += wordNorm[i] === 'е' ? inCaseOf(text[i], word[i]) : word[i];
+  }
+  return out + word.slice(i);
+}
+
+// `lemma` spelt as a form of it is written in the text. When the form is
+// the nominative (the same normal form), the form itself, or, when it is
+// written all in capitals or all in lower case, its letters in the
+// lemma's letter case. Otherwise the lemma with "е" or "ё" as the form
+// writes them in the stem the two share, part by part in a hyphenated
+// word: the spelling of whichever list entry the text's letters match
+// (Королёвой: Королёв; Петра: Петр).
+export function spellAsWritten(lemma, written) {
+  const word = String(lemma ?? '');
+  const text = String(written ?? '');
+  const wordNorm = normalizeForSearch(word);
+  const textNorm = normalizeForSearch(text);
+  if (wordNorm.length !== word.length || textNorm.length !== text.length) return word;
+  if (wordNorm === textNorm) {
+    if (text !== text.toUpperCase() && text !== text.toLowerCase()) return text;
+    return Array.from(text, (letter, i) => inCaseOf(letter, word[i])).join('');
+  }
+  const wordParts = word.split('-');
+  const textParts = text.split('-');
+  if (wordParts.length !== textParts.length) return stemAsWritten(word, text);
+  return wordParts.map((part, i) => stemAsWritten(part, textParts[i])).join('-');
+}
+
 export function canonicalPart(value) {
   if (value == null) return '';
   const text = String(value).trim();
