@@ -166,7 +166,7 @@ Gender surname_gender(std::u32string_view w) {
 
 Gender first_name_gender_by_ending(std::u32string_view w) {
   if (w.size() < 4) return Gender::kUnknown;
-  for (std::u32string_view tail : {U"ас", U"ис", U"юс", U"ус"}) {
+  for (std::u32string_view tail : {U"ас", U"ис", U"юс", U"ус", U"ос"}) {
     if (ends_with(w, tail)) return Gender::kMale;
   }
   if (w.back() == U'с' && is_consonant(w[w.size() - 2])) return Gender::kMale;

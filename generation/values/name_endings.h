@@ -38,9 +38,10 @@ Gender patronymic_gender(std::u32string_view word);
 Gender surname_gender(std::u32string_view word);
 
 // The gender that the ending of a foreign first name gives: kMale for the
-// Lithuanian men's endings "-ас", "-ис", "-юс", "-ус" and the Latvian "-с"
-// after a consonant ("гунтарс"); kUnknown for every other ending. Only for
-// names the dictionary does not hold.
+// Lithuanian men's endings "-ас", "-ис", "-юс", "-ус", the Latvian "-с"
+// after a consonant ("гунтарс") and the Greek and Spanish "-ос"; kUnknown
+// for every other ending ("агнес", "кармен"). Only for names the
+// dictionary does not hold.
 Gender first_name_gender_by_ending(std::u32string_view word);
 
 // The Turkic words that follow the father's name in a patronymic ("оглы",
