@@ -14,7 +14,7 @@
 // hyphenated word declines as a name of its own ("Иванова-Шица"), except
 // the first part of a French double first name ("Жан-Жака") and a first
 // part of a double surname that is no surname by itself ("Бонч-Бруевича"). The Turkic
-// "оглы"/"кызы" and the father's name before them stay as written.
+// "оглы"/"кызы" and the father's name before them do not decline.
 //
 // Spelling: е stays е unless the user typed ё. Every Cyrillic part of the
 // name, declined or not, gets a capital where its first letter was typed
