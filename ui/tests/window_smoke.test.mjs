@@ -276,10 +276,11 @@ test('on a 1366 × 768 screen the window fits it, and closing it at once still s
       // The page has booted when the class shows on the settings screen:
       // give it its time, then edit the name and close at once.
       await sleep(3000);
+      mkdirSync(outputDir, { recursive: true });
+      await run('import', ['-window', 'root', path.join(outputDir, 'window-1366x768-document.png')], { env: x });
       await xdotool('mousemove', '--window', window, ...LAPTOP_SETTINGS_NAV, 'click', 1);
       await sleep(1500);
-      mkdirSync(outputDir, { recursive: true });
-      await run('import', ['-window', 'root', path.join(outputDir, 'window-1366x768.png')], { env: x });
+      await run('import', ['-window', 'root', path.join(outputDir, 'window-1366x768-settings.png')], { env: x });
       await xdotool('mousemove', '--window', window, ...LAPTOP_CLASS_NAME, 'click', 1);
       await xdotool('key', 'ctrl+a');
       await xdotool('type', 'Sverka');
