@@ -327,7 +327,10 @@ async function setPage(page) {
   requestedPage = page;
   await finishPendingSaves();
   if (ticket !== navigation) return false;
-  if (state.page === 'settings' && page !== 'settings') noteRefusedRows('они остаются в «Настройках», исправьте их там');
+  if (state.page === 'settings' && page !== 'settings') {
+    noteClassRefusal();
+    noteRefusedRows('они остаются в «Настройках», исправьте их там');
+  }
   state.page = page;
   const meta = PAGE_META[page] || PAGE_META.generate;
   $('pageTitle').textContent = meta[0];
@@ -885,6 +888,7 @@ function renderSettingsClassList() {
 }
 
 function renderSettings() {
+  noteClassRefusal();
   const cls = selectedClass();
   formClassId = cls ? cls.id : null;
   if (!cls) {
@@ -903,6 +907,7 @@ function renderSettings() {
     $('classPattern').value = cls.filenamePattern || '';
     $('classToken').checked = Boolean(cls.addToken);
     $('classSaveState').textContent = '';
+    $('classSaveState').classList.remove('failed');
     setFieldsSaveState('Изменения сохраняются автоматически');
     fillPatternInserter();
     updateFilenamePreview();
@@ -966,6 +971,7 @@ function onClassParamInput() {
 function scheduleClassSave() {
   if (state.loadingClass || state.selected === null || formClassId === null) return;
   $('classSaveState').textContent = 'Автосохранение…';
+  $('classSaveState').classList.remove('failed');
   clearTimeout(classSaveTimer);
   classSaveTimer = setTimeout(() => {
     classSaveTimer = null;
@@ -984,6 +990,7 @@ async function flushClassSave() {
 }
 
 function flashSaveState(id, text, ms, after) {
+  if (id === 'classSaveState') $(id).classList.remove('failed');
   const node = $(id);
   node.textContent = text;
   node.classList.remove('failed');
@@ -1023,6 +1030,7 @@ async function storeClassParams(silent) {
   if (!cls) return;
   const name = $('className').value.trim();
   if (!name) {
+    classRefusal = 'название не может быть пустым.';
     if (!silent) showAlert('Название класса не может быть пустым.', true);
     return;
   }
@@ -1042,12 +1050,28 @@ async function storeClassParams(silent) {
     updateClassSelect();
     renderSettingsClassList();
     updateStats();
+    classRefusal = '';
     flashSaveState('classSaveState', '✓ Сохранено', 1800, '');
     if (!silent) showAlert('Параметры класса сохранены.');
   } catch (e) {
-    $('classSaveState').textContent = 'Не сохранено';
-    if (!silent) showAlert('Не удалось сохранить класс: ' + classError(e, name), true);
+    classRefusal = classError(e, name);
+    $('classSaveState').textContent = 'Не сохранено: ' + classRefusal;
+    $('classSaveState').classList.add('failed');
+    if (!silent) showAlert('Не удалось сохранить класс: ' + classRefusal, true);
   }
+}
+
+// Why the parameters in the form could not be stored, or ''.
+let classRefusal = '';
+
+// The form's refused parameters are left (another screen) or drawn over
+// (the stored class): told at the end of the action.
+function noteClassRefusal() {
+  if (!classRefusal) return;
+  const cls = state.classes.find((c) => c.id === formClassId);
+  unsavedNotices.push('Параметры класса' + (cls ? ' «' + cls.name + '»' : '') +
+    ' не сохранены, правка отменена: ' + classRefusal);
+  classRefusal = '';
 }
 
 async function browseTemplate() {

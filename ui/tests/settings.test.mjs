@@ -412,6 +412,16 @@ describe('with the real core', () => {
       await waitIdle(page);
       await page.evaluate(() => clearAlert());
     }
+    // A rename to a taken name: the reason beside the card, and leaving
+    // tells that the edit is undone.
+    await page.fill('#className', 'Счёт');
+    await page.waitForFunction(() => document.getElementById('classSaveState').textContent.startsWith('Не сохранено'));
+    assert.equal(await page.textContent('#classSaveState'),
+      'Не сохранено: класс с названием «Счёт» уже есть. Введите другое название.');
+    await page.click('.nav-btn[data-page="generate"]');
+    await page.waitForSelector('#alert.error');
+    assert.equal(await page.textContent('#alert'),
+      'Параметры класса «Смета» не сохранены, правка отменена: класс с названием «Счёт» уже есть. Введите другое название.');
     await page.close();
   });
 
