@@ -408,7 +408,7 @@ async function loadFields(classId, preserveValues) {
 }
 
 // Selects a class. Refused while busy, when the selector shows the
-// selected class again. The page is busy from the start, so that nothing
+// selected class again. Answers whether it left something in the alert. The page is busy from the start, so that nothing
 // runs on the old class once the selector shows the new one.
 async function selectClass(id) {
   if (state.busy) {
@@ -424,9 +424,10 @@ async function selectClass(id) {
     renderSettingsClassList();
     if (state.page === 'settings') renderSettings();
     updateStats();
-    settleAlert();
+    return settleAlert();
   } catch (e) {
     showAlert('Не удалось загрузить класс: ' + errorText(e), true);
+    return true;
   } finally {
     setBusy(false);
   }
@@ -990,7 +991,6 @@ async function flushClassSave() {
 }
 
 function flashSaveState(id, text, ms, after) {
-  if (id === 'classSaveState') $(id).classList.remove('failed');
   const node = $(id);
   node.textContent = text;
   node.classList.remove('failed');
@@ -1098,14 +1098,14 @@ async function newClass() {
   } finally {
     setBusy(false);
   }
-  await selectClass(id);
+  const told = await selectClass(id);
   try {
     await setPage('settings');
   } catch (e) {
     showAlert('Не удалось загрузить класс: ' + errorText(e), true);
   }
   renderSettingsClassList();
-  showAlert('Класс создан.');
+  if (!told) showAlert('Класс создан.');
 }
 
 async function deleteClass() {
@@ -1119,6 +1119,8 @@ async function deleteClass() {
     await reloadClasses();
     renderSettings();
     updateStats();
+    // What could not be saved of the deleted class is gone with it.
+    unsavedNotices.length = 0;
     showAlert('Класс удалён.');
   } catch (e) {
     showAlert('Не удалось удалить класс: ' + errorText(e), true);

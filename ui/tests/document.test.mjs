@@ -356,8 +356,8 @@ describe('with the real core', () => {
     await rows.nth(1).locator('[data-part="default"]').fill('Техник');
     await rows.nth(2).locator('[data-part="default"]').fill('Сидоров');
     await page.click('.nav-btn[data-page="generate"]');
-    await page.waitForFunction(() => !document.getElementById('page-generate').classList.contains('hidden'));
-    await waitIdle(page);
+    // The screen shows before its form is drawn again from the catalogue.
+    await page.waitForFunction(() => document.querySelector('#form select').value === 'Ремонт');
     assert.equal(await control(page, 'Вид работ').inputValue(), 'Ремонт');
     assert.equal(await control(page, 'Должность').inputValue(), 'Техник');
     assert.equal(await control(page, 'Исполнитель').inputValue(), 'Иванов');
