@@ -91,6 +91,10 @@ let requestedPage = 'generate';
 // The class selector had the focus when a long operation disabled it.
 let selectorFocused = false;
 
+// Keys of the document screen's values that the user entered (typed,
+// chose or picked) since the class was loaded.
+const typedKeys = new Set();
+
 const UNAVAILABLE = 'Командный интерфейс приложения недоступен. Запустите Blanko через его окно на рабочем столе.';
 
 const $ = (id) => document.getElementById(id);
@@ -127,20 +131,41 @@ function el(tag, className, text) {
   return node;
 }
 
+// What the alert box shows now: '' or the kind of a value's alert
+// ('formula', 'required'), which goes once the value is fixed.
+let alertKind = '';
+
 // Shows the text in the alert box and brings the box into view; an empty
-// text hides it.
-function showAlert(text, isError = false) {
+// text hides it. isError is true for an error, 'warn' for a warning.
+function showAlert(text, isError = false, kind = '') {
   const box = $('alert');
   box.textContent = text || '';
   box.scrollTop = 0;
-  box.classList.toggle('error', Boolean(isError));
+  box.classList.toggle('error', isError === true);
+  box.classList.toggle('warn', isError === 'warn');
   box.classList.toggle('hidden', !text);
+  alertKind = text ? kind : '';
   if (text) box.scrollIntoView({ block: 'nearest' });
 }
 
 // An action that succeeded takes away what earlier ones reported.
 function clearAlert() {
   showAlert('');
+}
+
+// Field edits that could not be saved and that the user has left or lost
+// with a redraw: told at the end of the action that left them.
+const unsavedNotices = [];
+
+// Ends an action: an unsaved field edit it left is told, else the alert
+// goes. Answers whether something was told.
+function settleAlert() {
+  if (unsavedNotices.length === 0) {
+    clearAlert();
+    return false;
+  }
+  showAlert(unsavedNotices.splice(0).join('\n'), true);
+  return true;
 }
 
 // Resolves once the page has been drawn with what it holds now, so that a
@@ -239,6 +264,59 @@ function pad2(n) {
   return String(n).padStart(2, '0');
 }
 
+// The core names a field by its key ("Поле «amount»: …"); the user knows it
+// by its label.
+function withFieldLabels(text) {
+  return String(text).replace(/([Пп]ол[ея]) «([^»]*)»/g, (whole, word, key) => {
+    const field = state.fields.find((f) => f.key === key);
+    return field && field.label ? word + ' «' + field.label + '»' : whole;
+  });
+}
+
+// System messages about a folder or file that cannot be written, and what
+// they mean for the user.
+const WRITE_FAILURES = [
+  [/permission denied|access is denied|operation not permitted/i, 'нет прав на запись'],
+  [/read-only file system/i, 'диск доступен только для чтения'],
+  [/not a directory/i, 'часть пути — файл, а не папка'],
+  [/file exists/i, 'на месте папки уже есть файл'],
+  [/no space left/i, 'на диске нет места'],
+];
+
+// A failed generation told as what the user can do; a folder that cannot
+// be written is named with the way out.
+function generationError(error, folder) {
+  const text = errorText(error);
+  const cause = text.startsWith('Не удалось создать ') ? text.slice(text.lastIndexOf(': ') + 2) : text;
+  if (!/[А-Яа-яЁё]/.test(cause)) {
+    for (const [pattern, reason] of WRITE_FAILURES) {
+      if (pattern.test(cause)) {
+        return 'не удалось записать документ в папку «' + folder + '»: ' + reason +
+          '. Выберите другую папку кнопкой «Обзор…» или проверьте права на эту.';
+      }
+    }
+  }
+  return withFieldLabels(text);
+}
+
+// The catalogue refuses a second class of one name and a second field of
+// one key in a class with SQLite's own words; these say what to do.
+function classError(error, name) {
+  const text = errorText(error);
+  if (text.includes('UNIQUE constraint failed: classes.name')) {
+    return 'класс с названием «' + name + '» уже есть. Введите другое название.';
+  }
+  return text;
+}
+
+function fieldError(error, key) {
+  const text = errorText(error);
+  if (text.includes('UNIQUE constraint failed: fields.class_id, fields.key')) {
+    return 'ключ «' + key + '» уже есть у другого поля этого класса. Введите другой ключ.';
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------- frame
 
 // Shows a screen. Pending saves are finished first; when another switch
@@ -249,6 +327,10 @@ async function setPage(page) {
   requestedPage = page;
   await finishPendingSaves();
   if (ticket !== navigation) return false;
+  if (state.page === 'settings' && page !== 'settings') {
+    noteClassRefusal();
+    noteRefusedRows('они остаются в «Настройках», исправьте их там');
+  }
   state.page = page;
   const meta = PAGE_META[page] || PAGE_META.generate;
   $('pageTitle').textContent = meta[0];
@@ -282,7 +364,16 @@ async function redrawSettings() {
 }
 
 async function loadFields(classId, preserveValues) {
-  const kept = preserveValues ? { ...state.values } : {};
+  // Only what the user typed is kept; any other value follows the field's
+  // default as it is stored now.
+  const kept = {};
+  if (preserveValues) {
+    for (const key of typedKeys) {
+      if (Object.prototype.hasOwnProperty.call(state.values, key)) kept[key] = state.values[key];
+    }
+  } else {
+    typedKeys.clear();
+  }
   const fields = await call('list_fields', { classId });
   let imageKeys = [];
   try {
@@ -317,7 +408,7 @@ async function loadFields(classId, preserveValues) {
 }
 
 // Selects a class. Refused while busy, when the selector shows the
-// selected class again. The page is busy from the start, so that nothing
+// selected class again. Answers whether it left something in the alert. The page is busy from the start, so that nothing
 // runs on the old class once the selector shows the new one.
 async function selectClass(id) {
   if (state.busy) {
@@ -333,9 +424,10 @@ async function selectClass(id) {
     renderSettingsClassList();
     if (state.page === 'settings') renderSettings();
     updateStats();
-    clearAlert();
+    return settleAlert();
   } catch (e) {
     showAlert('Не удалось загрузить класс: ' + errorText(e), true);
+    return true;
   } finally {
     setBusy(false);
   }
@@ -425,8 +517,46 @@ function isPictureField(field) {
 
 function setValue(key, value) {
   state.values[key] = value;
+  typedKeys.add(key);
+  if (alertKind === 'required') recheckRequired();
   scheduleCompute();
   scheduleFilenameHint();
+}
+
+// The required fields without a value, in form order.
+function missingRequired() {
+  return state.fields.filter((field) => {
+    if (!field.required) return false;
+    const value = isComputed(field) ? state.computed[field.key] : state.values[field.key];
+    return !String(value || '').trim();
+  });
+}
+
+function requiredAlert(missing) {
+  return 'Заполните обязательные поля: ' + missing.map(fieldTitle).join(', ');
+}
+
+// The alert about missing required fields follows what is filled in, and
+// goes once nothing is missing.
+function recheckRequired() {
+  const missing = missingRequired();
+  if (missing.length === 0) clearAlert();
+  else showAlert(requiredAlert(missing), true, 'required');
+}
+
+// Puts the focus on the first of the fields that can take it: its box, or
+// the button that fills it.
+function focusField(fields) {
+  for (const field of fields) {
+    const index = state.fields.indexOf(field);
+    const control = $('value-' + index);
+    if (!control) continue;
+    const target = control.readOnly ? control.parentElement.querySelector('button') : control;
+    if (target) {
+      target.focus();
+      return;
+    }
+  }
 }
 
 function textInput(value, placeholder) {
@@ -450,6 +580,7 @@ function fieldControl(field) {
   } else if (field.fieldType === 'computed') {
     const input = textInput(state.computed[key] || '');
     input.readOnly = true;
+    input.tabIndex = -1;  // nothing to type here: Tab goes on to the next box
     input.dataset.computedKey = key;
     const again = el('button', 'btn icon', '↻');
     again.type = 'button';
@@ -465,20 +596,34 @@ function fieldControl(field) {
   } else if (field.fieldType === 'choice') {
     const input = textInput('');
     input.readOnly = true;
+    input.tabIndex = -1;
     box.append(input);
   } else if (isPictureField(field)) {
     const input = textInput(state.values[key], 'Путь к изображению');
     input.readOnly = true;
+    input.tabIndex = -1;
     const browse = el('button', 'btn', 'Обзор…');
     browse.type = 'button';
+    const clear = el('button', 'btn icon', '✕');
+    clear.type = 'button';
+    clear.title = 'Убрать фото';
+    clear.setAttribute('aria-label', 'Убрать фото');
+    clear.disabled = !input.value;
     browse.addEventListener('click', async () => {
       const path = await pickFile('Изображения', IMAGE_EXTENSIONS);
       if (path) {
         input.value = path;
+        clear.disabled = false;
         setValue(key, path);
       }
     });
-    box.append(input, browse);
+    clear.addEventListener('click', () => {
+      input.value = '';
+      clear.disabled = true;
+      setValue(key, '');
+      browse.focus();
+    });
+    box.append(input, browse, clear);
   } else if (field.fieldType === 'textarea') {
     const area = el('textarea', 'input');
     area.rows = 3;
@@ -572,13 +717,19 @@ async function compute(manual) {
     }
     state.computed = next;
     showComputedValues(next);
-    if (manual) $('statusLine').textContent = 'Вычисляемые поля обновлены';
+    if (manual) {
+      $('statusLine').textContent = 'Вычисляемые поля обновлены';
+    } else if ($('statusLine').textContent.startsWith('Ошибка формулы: ')) {
+      $('statusLine').textContent = 'Готов к работе';
+    }
+    // The value the formula stumbled on is fixed now.
+    if (alertKind === 'formula') clearAlert();
     state.lastFormulaError = '';
   } catch (e) {
-    const message = errorText(e);
+    const message = withFieldLabels(errorText(e));
     if (state.page === 'generate') $('statusLine').textContent = 'Ошибка формулы: ' + message;
     if (message !== state.lastFormulaError) {
-      showAlert('Ошибка формулы: ' + message, true);
+      showAlert('Ошибка формулы: ' + message, true, 'formula');
       state.lastFormulaError = message;
     }
   }
@@ -621,14 +772,10 @@ async function generate() {
     showAlert('Шаблон не найден. Укажите путь к .docx в «Настройках».', true);
     return;
   }
-  const missing = [];
-  for (const field of state.fields) {
-    if (!field.required) continue;
-    const value = isComputed(field) ? state.computed[field.key] : state.values[field.key];
-    if (!String(value || '').trim()) missing.push(fieldTitle(field));
-  }
+  const missing = missingRequired();
   if (missing.length > 0) {
-    showAlert('Заполните обязательные поля: ' + missing.join(', '), true);
+    showAlert(requiredAlert(missing), true, 'required');
+    focusField(missing);
     return;
   }
   const outputDir = $('outputDir').value.trim();
@@ -647,19 +794,28 @@ async function generate() {
     state.generatedFolder = folderOf(result.output);
     $('openFolderBtn').classList.remove('hidden');
     showComputedValues(result.computed || {});
-    const warnings = result.warnings || [];
-    if (warnings.length > 0) {
-      showAlert('Документ сохранён, но есть замечания:' + warnings.map((w) => '\n• ' + w).join(''));
-    } else {
-      clearAlert();
-    }
+    const warnings = (result.warnings || []).map(withFieldLabels);
+    const remarks = warnings.length > 0
+      ? 'Документ сохранён, но есть замечания:' + warnings.map((w) => '\n• ' + w).join('')
+      : '';
+    if (remarks) showAlert(remarks);
+    else clearAlert();
     await nextPaint();
     if (window.confirm('Документ сохранён:\n' + result.output + '\n\nОткрыть папку?')) {
-      await call('open_folder', { path: state.generatedFolder });
+      // The document is saved whatever happens here: a folder that will
+      // not open is a warning, not a failed generation.
+      try {
+        await call('open_folder', { path: state.generatedFolder });
+      } catch (e) {
+        const reason = errorText(e).replace(/^Не удалось открыть «[^]*»: /, '');
+        showAlert((remarks ? remarks + '\n\n' : '') + 'Документ сохранён, но папку открыть не удалось (' +
+          reason + '). Откройте её сами: ' + state.generatedFolder, 'warn');
+      }
     }
   } catch (e) {
-    $('statusLine').textContent = 'Ошибка: ' + errorText(e);
-    showAlert('Ошибка генерации: ' + errorText(e), true);
+    const message = generationError(e, outputDir);
+    $('statusLine').textContent = 'Ошибка: ' + message;
+    showAlert('Ошибка генерации: ' + message, true);
   } finally {
     setBusy(false);
   }
@@ -700,7 +856,7 @@ async function refreshAndClear() {
     await reloadClasses();
     updateStats();
     $('statusLine').textContent = 'Форма очищена — можно заполнять новый документ';
-    clearAlert();
+    settleAlert();
   } catch (e) {
     showAlert('Не удалось обновить: ' + errorText(e), true);
   } finally {
@@ -733,6 +889,7 @@ function renderSettingsClassList() {
 }
 
 function renderSettings() {
+  noteClassRefusal();
   const cls = selectedClass();
   formClassId = cls ? cls.id : null;
   if (!cls) {
@@ -751,6 +908,7 @@ function renderSettings() {
     $('classPattern').value = cls.filenamePattern || '';
     $('classToken').checked = Boolean(cls.addToken);
     $('classSaveState').textContent = '';
+    $('classSaveState').classList.remove('failed');
     setFieldsSaveState('Изменения сохраняются автоматически');
     fillPatternInserter();
     updateFilenamePreview();
@@ -814,6 +972,7 @@ function onClassParamInput() {
 function scheduleClassSave() {
   if (state.loadingClass || state.selected === null || formClassId === null) return;
   $('classSaveState').textContent = 'Автосохранение…';
+  $('classSaveState').classList.remove('failed');
   clearTimeout(classSaveTimer);
   classSaveTimer = setTimeout(() => {
     classSaveTimer = null;
@@ -834,6 +993,7 @@ async function flushClassSave() {
 function flashSaveState(id, text, ms, after) {
   const node = $(id);
   node.textContent = text;
+  node.classList.remove('failed');
   const timerName = id === 'classSaveState' ? 'class' : 'fields';
   const timer = setTimeout(() => {
     if (node.textContent === text) node.textContent = after;
@@ -847,9 +1007,10 @@ function flashSaveState(id, text, ms, after) {
   }
 }
 
-function setFieldsSaveState(text) {
+function setFieldsSaveState(text, failed = false) {
   clearTimeout(fieldsSaveStateTimer);
   $('fieldsSaveState').textContent = text;
+  $('fieldsSaveState').classList.toggle('failed', failed);
 }
 
 function saveClassParams(silent) {
@@ -869,6 +1030,7 @@ async function storeClassParams(silent) {
   if (!cls) return;
   const name = $('className').value.trim();
   if (!name) {
+    classRefusal = 'название не может быть пустым.';
     if (!silent) showAlert('Название класса не может быть пустым.', true);
     return;
   }
@@ -888,12 +1050,28 @@ async function storeClassParams(silent) {
     updateClassSelect();
     renderSettingsClassList();
     updateStats();
+    classRefusal = '';
     flashSaveState('classSaveState', '✓ Сохранено', 1800, '');
     if (!silent) showAlert('Параметры класса сохранены.');
   } catch (e) {
-    $('classSaveState').textContent = 'Не сохранено';
-    if (!silent) showAlert('Не удалось сохранить класс: ' + errorText(e), true);
+    classRefusal = classError(e, name);
+    $('classSaveState').textContent = 'Не сохранено: ' + classRefusal;
+    $('classSaveState').classList.add('failed');
+    if (!silent) showAlert('Не удалось сохранить класс: ' + classRefusal, true);
   }
+}
+
+// Why the parameters in the form could not be stored, or ''.
+let classRefusal = '';
+
+// The form's refused parameters are left (another screen) or drawn over
+// (the stored class): told at the end of the action.
+function noteClassRefusal() {
+  if (!classRefusal) return;
+  const cls = state.classes.find((c) => c.id === formClassId);
+  unsavedNotices.push('Параметры класса' + (cls ? ' «' + cls.name + '»' : '') +
+    ' не сохранены, правка отменена: ' + classRefusal);
+  classRefusal = '';
 }
 
 async function browseTemplate() {
@@ -915,19 +1093,19 @@ async function newClass() {
     const classes = await call('list_classes');
     state.classes = Array.isArray(classes) ? classes : [];
   } catch (e) {
-    showAlert('Не удалось создать класс: ' + errorText(e), true);
+    showAlert('Не удалось создать класс: ' + classError(e, answer.trim()), true);
     return;
   } finally {
     setBusy(false);
   }
-  await selectClass(id);
+  const told = await selectClass(id);
   try {
     await setPage('settings');
   } catch (e) {
     showAlert('Не удалось загрузить класс: ' + errorText(e), true);
   }
   renderSettingsClassList();
-  showAlert('Класс создан.');
+  if (!told) showAlert('Класс создан.');
 }
 
 async function deleteClass() {
@@ -941,6 +1119,8 @@ async function deleteClass() {
     await reloadClasses();
     renderSettings();
     updateStats();
+    // What could not be saved of the deleted class is gone with it.
+    unsavedNotices.length = 0;
     showAlert('Класс удалён.');
   } catch (e) {
     showAlert('Не удалось удалить класс: ' + errorText(e), true);
@@ -1160,12 +1340,32 @@ function renderFieldRows() {
     fieldSaveTimer = null;
     if (!state.busy) setTimeout(applyDeferredRowEdits, 0);
   }
+  // Refused edits stay in their rows while the same class is drawn again;
+  // drawing another class drops them, which is told.
+  const refused = refusedRows();
+  const sameClass = rowsClassId === formClassId;
+  if (!sameClass) noteRefusedRows('правки отменены');
+  rowsClassId = formClassId;
   if (state.fields.length === 0) {
     emptyMessage(list, 'Полей пока нет.', 'Нажмите «Сканировать шаблон» или «+ Добавить поле».');
     return;
   }
   list.replaceChildren(...state.fields.map(buildFieldRow));
+  if (!sameClass) return;
+  let kept = 0;
+  for (const row of fieldRows()) {
+    const edit = refused.find((r) => r.id === row.dataset.id);
+    if (edit) {
+      writeRow(row, edit.values);
+      markRow(row, edit.text);
+      kept++;
+    }
+  }
+  if (kept > 0) setFieldsSaveState('Ошибка автосохранения: не сохранено полей — ' + kept, true);
 }
+
+// The class whose fields the rows show.
+let rowsClassId = null;
 
 function fieldRows() {
   return Array.from($('fieldList').querySelectorAll('.field-row'));
@@ -1296,30 +1496,79 @@ async function storeFields(evenWhenBusy) {
   if (rows.length === 0) return;
   const classId = formClassId ?? state.selected;
   setFieldsSaveState('Автосохранение…');
+  // A row the catalogue refuses is marked with the reason; the rows after
+  // it are saved all the same.
+  let refused = 0;
   try {
     for (const row of rows) {
       const v = readRow(row);
       const key = v.key.trim();
-      if (!key) continue;
-      await call('update_field', {
-        id: Number(row.dataset.id),
-        key,
-        label: v.label.trim() || key,
-        fieldType: v.type,
-        defaultValue: v.defaultValue,
-        required: v.required,
-        formula: v.formula.trim(),
-        options: splitOptions(v.options),
-        sourceKey: v.source.trim(),
-        transform: v.transform || 'none',
-      });
+      const stored = state.fields.find((f) => String(f.id) === row.dataset.id);
+      const title = v.label.trim() || (stored && fieldTitle(stored)) || key;
+      if (!key) {
+        markRow(row, 'Поле «' + title + '» не сохранено: ключ не может быть пустым. Введите ключ.');
+        refused++;
+        continue;
+      }
+      try {
+        await call('update_field', {
+          id: Number(row.dataset.id),
+          key,
+          label: v.label.trim() || key,
+          fieldType: v.type,
+          defaultValue: v.defaultValue,
+          required: v.required,
+          formula: v.formula.trim(),
+          options: splitOptions(v.options),
+          sourceKey: v.source.trim(),
+          transform: v.transform || 'none',
+        });
+        markRow(row, '');
+      } catch (e) {
+        markRow(row, 'Поле «' + title + '» не сохранено: ' + fieldError(e, key));
+        refused++;
+      }
     }
     const fields = await call('list_fields', { classId });
     if (state.selected === classId) state.fields = Array.isArray(fields) ? fields : state.fields;
-    flashSaveState('fieldsSaveState', '✓ Сохранено', 1600, 'Изменения сохраняются автоматически');
+    if (refused > 0) setFieldsSaveState('Ошибка автосохранения: не сохранено полей — ' + refused, true);
+    else flashSaveState('fieldsSaveState', '✓ Сохранено', 1600, 'Изменения сохраняются автоматически');
   } catch (e) {
-    setFieldsSaveState('Ошибка автосохранения');
+    setFieldsSaveState('Ошибка автосохранения: ' + errorText(e), true);
   }
+}
+
+// Marks a row whose edit was refused, with the reason beside it; an empty
+// text takes the mark away.
+function markRow(row, text) {
+  row.classList.toggle('save-failed', Boolean(text));
+  let note = row.querySelector('.row-error');
+  if (!text) {
+    if (note) note.remove();
+    return;
+  }
+  if (!note) {
+    note = el('div', 'row-error');
+    note.setAttribute('role', 'alert');
+    row.querySelector('.row-hint').before(note);
+  }
+  note.textContent = text;
+}
+
+// The rows shown whose edits were refused: their edits and reasons.
+function refusedRows() {
+  return fieldRows().filter((row) => row.classList.contains('save-failed')).map((row) => ({
+    id: row.dataset.id, values: readRow(row), text: row.querySelector('.row-error').textContent,
+  }));
+}
+
+// Tells, at the end of the current action, of the refused edits of the
+// rows shown, and what becomes of them.
+function noteRefusedRows(fate) {
+  const refused = refusedRows();
+  if (refused.length === 0) return;
+  unsavedNotices.push('Изменения полей не сохранены — ' + fate + ':\n' +
+    refused.map((r) => '• ' + r.text).join('\n'));
 }
 
 async function addField() {
@@ -1332,18 +1581,25 @@ async function addField() {
   const key = answer.trim();
   await finishPendingSaves();
   setBusy(true);
+  let id = null;
   try {
-    await call('add_field', {
+    id = await call('add_field', {
       classId: state.selected, key, label: key, fieldType: 'text', defaultValue: '',
       required: false, sourceKey: '', transform: 'none', formula: '', options: [],
     });
     await loadFields(state.selected, false);
     await redrawSettings();
-    clearAlert();
+    settleAlert();
   } catch (e) {
-    showAlert('Не удалось добавить поле: ' + errorText(e), true);
+    showAlert('Не удалось добавить поле: ' + fieldError(e, key), true);
   } finally {
     setBusy(false);
+  }
+  // The new row comes into view with its key ready for typing.
+  const row = fieldRows().find((r) => r.dataset.id === String(id)) || (id !== null ? fieldRows().at(-1) : null);
+  if (row) {
+    row.scrollIntoView({ block: 'nearest' });
+    part(row, 'key').focus();
   }
 }
 
@@ -1355,7 +1611,7 @@ async function deleteField(id) {
     await call('delete_field', { id });
     await loadFields(state.selected, false);
     await redrawSettings();
-    clearAlert();
+    settleAlert();
   } catch (e) {
     showAlert('Не удалось удалить поле: ' + errorText(e), true);
   } finally {
@@ -1375,7 +1631,7 @@ async function moveField(row, step) {
     await call('reorder_fields', { ids });
     await loadFields(state.selected, false);
     await redrawSettings();
-    clearAlert();
+    settleAlert();
   } catch (e) {
     showAlert('Не удалось изменить порядок: ' + errorText(e), true);
   } finally {
@@ -1691,7 +1947,7 @@ function wire() {
   for (const button of document.querySelectorAll('.nav-btn[data-page]')) {
     button.addEventListener('click', () => {
       setPage(button.dataset.page).then((shown) => {
-        if (shown && invoke) clearAlert();
+        if (shown && invoke) settleAlert();
       }, (e) => {
         showAlert('Не удалось загрузить класс: ' + errorText(e), true);
       });
@@ -1701,7 +1957,10 @@ function wire() {
     try {
       await call('open_help');
     } catch (e) {
-      showAlert('Не удалось открыть справку: ' + errorText(e), true);
+      const reason = errorText(e).replace(/^Не удалось открыть ссылку: /, '');
+      const url = state.appInfo && state.appInfo.helpUrl;
+      showAlert('Не удалось открыть справку: ' + reason +
+        (url ? '\nОткройте её в браузере по адресу ' + url : ''), true);
     }
   });
 
@@ -1756,6 +2015,10 @@ function wire() {
     startFieldSaveNow();
   });
 }
+
+// The window calls this before it closes and waits (a little while) for
+// it: every pending save is finished first.
+window.blankoBeforeClose = () => finishPendingSaves({ evenWhenBusy: true });
 
 document.addEventListener('DOMContentLoaded', () => {
   wire();

@@ -1,5 +1,7 @@
 #include "platform/window/web_window.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::string bridge_script() {
@@ -30,6 +32,19 @@ std::string bridge_script() {
   });
 })();
 )JS";
+}
+
+WindowSizes fit_first_size(const WindowConfig& config, int area_width, int area_height) {
+  WindowSizes sizes{config.width, config.height, config.min_width, config.min_height};
+  if (area_width <= 0 || area_height <= 0) return sizes;
+  const auto fit = [](int size, int room) { return std::max(1, std::min(size, room)); };
+  const int room_width = area_width - kFrameWidth;
+  const int room_height = area_height - kFrameHeight;
+  sizes.width = fit(sizes.width, room_width);
+  sizes.height = fit(sizes.height, room_height);
+  sizes.min_width = fit(sizes.min_width, room_width);
+  sizes.min_height = fit(sizes.min_height, room_height);
+  return sizes;
 }
 
 const PageFile* find_page_file(const std::vector<PageFile>& files, std::string_view path) {

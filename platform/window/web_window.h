@@ -14,6 +14,12 @@
 // pages of our own scheme. The page's alert, confirm and prompt are the
 // window's own modal dialogs, titled `dialog_title`, with Russian buttons.
 //
+// The first size is the configured one made smaller, when need be, to fit
+// the work area of the screen (fit_first_size); so is the minimum size.
+// Closing the window first calls the page's function `before_close`, when
+// set and defined, and waits for the promise it returns, but no longer than
+// close_wait_ms; then the window goes.
+//
 // run_web_window() creates the window and its web view, runs the setup hook
 // once, then runs the event loop until the window is closed, when it returns
 // success. When the window or the web view cannot be created (no display) it
@@ -59,7 +65,26 @@ struct WindowConfig {
   std::vector<PageFile> files;      // the built-in page files
   std::string_view icon_rgba;       // icon_size × icon_size RGBA pixels, or empty
   int icon_size = 0;
+  std::string before_close;         // a global function of the page, or empty
+  int close_wait_ms = 0;
 };
+
+struct WindowSizes {
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+};
+
+// The title bar and frame the system adds around the window's inner size,
+// kept free when the window is fitted to the work area.
+inline constexpr int kFrameWidth = 16;
+inline constexpr int kFrameHeight = 40;
+
+// The configured inner and minimum sizes fitted to a work area of
+// area_width × area_height: neither is bigger than the area less the frame
+// (nor smaller than 1). A work area of 0 × 0 (unknown) changes nothing.
+WindowSizes fit_first_size(const WindowConfig& config, int area_width, int area_height);
 
 using PageJson = nlohmann::ordered_json;
 // Answers one call: ok with the value, or not ok with the rejection (a string).

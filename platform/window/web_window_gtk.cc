@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ struct Window {
   PageCallHandler handler;
   std::vector<PageFile> files;
   WebKitWebView* view = nullptr;
+  GtkWidget* top = nullptr;
+  std::string before_close;
+  int close_wait_ms = 0;
+  bool closing = false;  // the page has been asked to finish its work
 };
 Window* g_window = nullptr;
 
@@ -108,8 +113,61 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 }
 
 void on_destroy(GtkWidget*, gpointer) {
-  if (g_window) g_window->view = nullptr;
+  if (g_window) {
+    g_window->view = nullptr;
+    g_window->top = nullptr;
+  }
   gtk_main_quit();
+}
+
+// Closes the window for good, once: the page has finished or the wait is over.
+gboolean close_now(gpointer) {
+  if (g_window != nullptr && g_window->top != nullptr) gtk_widget_destroy(g_window->top);
+  return G_SOURCE_REMOVE;
+}
+
+void on_page_finished(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  if (error != nullptr) g_error_free(error);  // a failing page does not keep the window open
+  g_idle_add(close_now, nullptr);
+}
+
+// The first request to close asks the page to finish its pending work and
+// keeps the window until it has, or until the wait is over; requests that
+// come meanwhile wait with it.
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
+  if (g_window == nullptr || g_window->view == nullptr || g_window->before_close.empty() ||
+      !is_own_uri(webkit_web_view_get_uri(g_window->view))) {
+    return FALSE;
+  }
+  if (g_window->closing) return TRUE;
+  g_window->closing = true;
+  const std::string name = PageJson(g_window->before_close).dump();
+  const std::string body = "const finish = window[" + name +
+                           "];\n"
+                           "if (typeof finish === 'function') await finish();\n"
+                           "return true;";
+  webkit_web_view_call_async_javascript_function(g_window->view, body.c_str(), -1, nullptr,
+                                                 nullptr, nullptr, nullptr, on_page_finished,
+                                                 nullptr);
+  g_timeout_add(static_cast<guint>(std::max(0, g_window->close_wait_ms)), close_now, nullptr);
+  return TRUE;
+}
+
+// The work area of the monitor the window will show on, or 0 × 0.
+GdkRectangle work_area() {
+  GdkRectangle area{0, 0, 0, 0};
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return area;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
+  return area;
 }
 
 }  // namespace
@@ -124,6 +182,8 @@ base::Status run_web_window(const WindowConfig& config, PageCallHandler handler,
   static Window window;
   window.handler = std::move(handler);
   window.files = config.files;
+  window.before_close = config.before_close;
+  window.close_wait_ms = config.close_wait_ms;
   g_window = &window;
 
   WebKitWebContext* context = webkit_web_context_get_default();
@@ -148,10 +208,13 @@ base::Status run_web_window(const WindowConfig& config, PageCallHandler handler,
   GtkWidget* gtk_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_role(GTK_WINDOW(gtk_window), config.label.c_str());
   gtk_window_set_title(GTK_WINDOW(gtk_window), config.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(gtk_window), config.width, config.height);
+  window.top = gtk_window;
+  const GdkRectangle area = work_area();
+  const WindowSizes sizes = fit_first_size(config, area.width, area.height);
+  gtk_window_set_default_size(GTK_WINDOW(gtk_window), sizes.width, sizes.height);
   GdkGeometry hints{};
-  hints.min_width = config.min_width;
-  hints.min_height = config.min_height;
+  hints.min_width = sizes.min_width;
+  hints.min_height = sizes.min_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(gtk_window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   if (config.icon_size > 0 &&
       config.icon_rgba.size() == static_cast<size_t>(config.icon_size * config.icon_size * 4)) {
@@ -162,6 +225,7 @@ base::Status run_web_window(const WindowConfig& config, PageCallHandler handler,
     g_object_unref(icon);
   }
   g_signal_connect(gtk_window, "destroy", G_CALLBACK(on_destroy), nullptr);
+  g_signal_connect(gtk_window, "delete-event", G_CALLBACK(on_delete_event), nullptr);
 
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, nullptr));

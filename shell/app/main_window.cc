@@ -67,6 +67,9 @@ platform::WindowConfig main_window_config(std::vector<platform::PageFile> files)
   config.files = std::move(files);
   config.icon_rgba = icon;
   config.icon_size = 16;
+  // Closing waits for the page's pending saves, a few seconds at most.
+  config.before_close = "blankoBeforeClose";
+  config.close_wait_ms = 5000;
   return config;
 }
 

@@ -1,6 +1,6 @@
 // blanko-bridge: a test-only HTTP front of the real command dispatcher.
 //
-//   blanko-bridge [--port N] [--root DIR] [--update-service URL]
+//   blanko-bridge [--port N] [--root DIR] [--update-service URL] [--open-refusal TEXT]
 //
 // Listens on 127.0.0.1 only (port N, 0 or none for any free port), serves the
 // page files of DIR (the repository's ui/ by default) and prints one first
@@ -10,7 +10,8 @@
 // refused with status 403. The data folder follows APPDATA as in the
 // application. Synchronous commands run one at a time, as on the window's
 // thread; every file dialog is cancelled and links and folders are recorded,
-// not opened. --update-service points the update check at another host.
+// not opened. --update-service points the update check at another host;
+// --open-refusal makes every link and folder fail to open with TEXT.
 #include <httplib.h>
 #include <sys/socket.h>
 
@@ -60,6 +61,7 @@ struct Options {
   int port = 0;
   std::string root = BLANKO_UI_DIR;
   std::string update_service;
+  std::string open_refusal;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -76,6 +78,8 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.root = value;
     } else if (flag == "--update-service") {
       options.update_service = value;
+    } else if (flag == "--open-refusal") {
+      options.open_refusal = value;
     } else {
       return false;
     }
@@ -89,13 +93,15 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse_options(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: blanko-bridge [--port N] [--root DIR] [--update-service URL]\n");
+                 "usage: blanko-bridge [--port N] [--root DIR] [--update-service URL] "
+                 "[--open-refusal TEXT]\n");
     return 2;
   }
   const std::string token = random_token();
 
   platform::ScriptedFileDialogs dialogs;  // nothing scripted: every dialog is cancelled
   platform::FakeDefaultHandler handler;
+  handler.refusal = options.open_refusal;
   commands::Services services;
   services.dialogs = &dialogs;
   services.handler = &handler;

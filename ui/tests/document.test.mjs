@@ -1,8 +1,13 @@
 // The document screen: controls per field type, debounced computation and
 // file-name hint, the page's own checks and generation.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, newPage, openWithMock, waitIdle, names, screenshot, until } from './harness.mjs';
+import {
+  launchBrowser, newPage, openWithBridge, openWithMock, startBridge, waitIdle, names, screenshot, until,
+} from './harness.mjs';
 
 const field = (id, key, fieldType, more = {}) => ({
   id, key, label: more.label ?? key, fieldType, defaultValue: '', required: false,
@@ -292,6 +297,159 @@ describe('generation', () => {
     await page.click('#refreshBtn');
     await page.waitForFunction(() => document.getElementById('statusLine').textContent.startsWith('Форма очищена'));
     assert.equal(await page.inputValue('#form input'), 'по умолчанию');
+    await page.close();
+  });
+});
+
+describe('with the real core', () => {
+  const REFUSAL = 'нет программы для открытия';
+  let bridge;
+  let template;
+  let dir;
+  before(async () => {
+    // Every folder and link fails to open, as on a system without a file manager.
+    bridge = await startBridge({ openRefusal: REFUSAL });
+    template = await bridge.call('create_demo_template', { path: bridge.dir + '/demo_template.docx' });
+    dir = mkdtempSync(path.join(tmpdir(), 'blanko-document-'));
+  });
+  after(async () => {
+    await bridge.stop();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  // A class with the sample template and these fields, shown on the
+  // document screen of a new page; answers the page and its calls.
+  async function openClass(name, fields) {
+    const classId = await bridge.call('create_class', { name });
+    await bridge.call('update_class', {
+      id: classId, name, description: '', templatePath: template, filenamePattern: '', addToken: false,
+    });
+    for (const f of fields) await bridge.call('add_field', { classId, fieldType: 'text', ...f });
+    const page = await newPage(browser);
+    const calls = await openWithBridge(page, bridge);
+    await waitIdle(page);
+    await page.selectOption('#classSelect', { label: name });
+    await page.waitForFunction((n) => document.getElementById('fieldCount').textContent.startsWith(n), String(fields.length));
+    await waitIdle(page);
+    return { page, calls, classId };
+  }
+
+  const control = (page, label) => page.getByLabel(label, { exact: true });
+
+  test('a value not typed follows a default changed in the settings; typed values and a cleared photo stay', async () => {
+    const { page, calls, classId } = await openClass('Заявка', [
+      { key: 'work', label: 'Вид работ', fieldType: 'choice', options: ['Монтаж', 'Ремонт'], defaultValue: 'Монтаж' },
+      { key: 'role', label: 'Должность' },
+      { key: 'name', label: 'Исполнитель', defaultValue: 'Петров' },
+      { key: 'photo1', label: 'Фото', fieldType: 'image', defaultValue: dir + '/old.png' },
+    ]);
+    await control(page, 'Исполнитель').fill('Иванов');
+    assert.equal(await control(page, 'Фото').inputValue(), dir + '/old.png');
+    await page.click('button[title="Убрать фото"]');
+    assert.equal(await control(page, 'Фото').inputValue(), '');
+    assert.ok(await page.isDisabled('button[title="Убрать фото"]'));
+
+    await page.click('.nav-btn[data-page="settings"]');
+    await page.waitForFunction(() => !document.getElementById('page-settings').classList.contains('hidden'));
+    const rows = page.locator('.field-row');
+    await rows.nth(0).locator('[data-part="default"]').fill('Ремонт');
+    await rows.nth(1).locator('[data-part="default"]').fill('Техник');
+    await rows.nth(2).locator('[data-part="default"]').fill('Сидоров');
+    await page.click('.nav-btn[data-page="generate"]');
+    // The screen shows before its form is drawn again from the catalogue.
+    await page.waitForFunction(() => document.querySelector('#form select').value === 'Ремонт');
+    assert.equal(await control(page, 'Вид работ').inputValue(), 'Ремонт');
+    assert.equal(await control(page, 'Должность').inputValue(), 'Техник');
+    assert.equal(await control(page, 'Исполнитель').inputValue(), 'Иванов');
+    assert.equal(await control(page, 'Фото').inputValue(), '');
+
+    page.once('dialog', (d) => d.dismiss());
+    await page.click('#generateBtn');
+    await page.waitForFunction(() => document.getElementById('statusLine').textContent.startsWith('Сохранено: '));
+    assert.deepEqual(calls.find((c) => c.cmd === 'generate_document').args.values,
+      { work: 'Ремонт', role: 'Техник', name: 'Иванов', photo1: '' });
+    assert.equal((await bridge.call('list_fields', { classId }))[1].defaultValue, 'Техник');
+    await page.close();
+  });
+
+  test('a saved document whose folder will not open keeps "Сохранено" with a warning', async () => {
+    const { page, calls } = await openClass('Справка', [{ key: 'a', label: 'Текст' }]);
+    await page.fill('#outputDir', dir);
+    page.once('dialog', (d) => d.accept());
+    await page.click('#generateBtn');
+    await page.waitForSelector('#alert.warn');
+    await waitIdle(page);
+    const status = await page.textContent('#statusLine');
+    assert.match(status, /^Сохранено: /);
+    const folder = path.dirname(status.slice('Сохранено: '.length));
+    // After the template's remarks, when there are any.
+    assert.ok((await page.textContent('#alert')).endsWith(
+      `\n\nДокумент сохранён, но папку открыть не удалось (${REFUSAL}). Откройте её сами: ${folder}`));
+    assert.equal(names(calls).filter((n) => n === 'generate_document').length, 1);
+    await screenshot(page, 'document-folder-not-opened');
+
+    // Help that will not open gives its address, with one prefix.
+    const { helpUrl } = await bridge.call('app_info');
+    await page.click('#helpBtn');
+    await page.waitForSelector('#alert.error');
+    assert.equal(await page.textContent('#alert'),
+      `Не удалось открыть справку: ${REFUSAL}\nОткройте её в браузере по адресу ${helpUrl}`);
+    await page.close();
+  });
+
+  test('a folder that cannot be written is named with what to do', async () => {
+    const { page } = await openClass('Акт приёмки', [{ key: 'a', label: 'Текст' }]);
+    const file = path.join(dir, 'not-a-folder.txt');
+    writeFileSync(file, '');
+    const folder = path.join(file, 'docs');
+    await page.fill('#outputDir', folder);
+    await page.click('#generateBtn');
+    await page.waitForSelector('#alert.error');
+    const told = `не удалось записать документ в папку «${folder}»: часть пути — файл, а не папка. ` +
+      'Выберите другую папку кнопкой «Обзор…» или проверьте права на эту.';
+    assert.equal(await page.textContent('#alert'), 'Ошибка генерации: ' + told);
+    assert.equal(await page.textContent('#statusLine'), 'Ошибка: ' + told);
+    await page.close();
+  });
+
+  test('keyboard: read-only boxes take no Tab; a missing field gets the focus; a fixed value takes its alert away', async () => {
+    const { page } = await openClass('Акт работ', [
+      { key: 'act_date', label: 'Дата акта' },
+      { key: 'doubled', label: 'Двойная сумма', fieldType: 'formula', formula: 'amount * 2' },
+      { key: 'words', label: 'Сумма прописью', fieldType: 'computed', transform: 'sum_words', sourceKey: 'amount' },
+      { key: 'amount', label: 'Сумма', fieldType: 'number', required: true },
+      { key: 'who', label: 'Исполнитель', required: true },
+    ]);
+    await control(page, 'Дата акта').focus();
+    const stops = [];
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press('Tab');
+      stops.push(await page.evaluate(() => {
+        const node = document.activeElement;
+        return (node.labels && node.labels[0] ? node.labels[0].textContent : node.textContent) + (node.readOnly ? ' (read-only)' : '');
+      }));
+    }
+    // The formula's result and the computed box are passed over.
+    assert.deepEqual(stops, ['↻', 'Сумма *', 'Исполнитель *', 'Сгенерировать документ']);
+
+    await page.click('#generateBtn');
+    assert.equal(await page.textContent('#alert'), 'Заполните обязательные поля: Сумма, Исполнитель');
+    assert.ok(await control(page, 'Сумма *').evaluate((box) => document.activeElement === box));
+    await page.keyboard.type('abc');
+    await page.waitForFunction(() => document.getElementById('alert').textContent.startsWith('Ошибка формулы'));
+    const formulaAlert = await page.textContent('#alert');
+    assert.match(formulaAlert, /«Сумма»/);
+    assert.doesNotMatch(formulaAlert, /«amount»/);
+    await control(page, 'Сумма *').fill('1500');
+    await page.waitForFunction(() => document.getElementById('alert').classList.contains('hidden'));
+    assert.equal(await page.textContent('#statusLine'), 'Готов к работе');
+
+    // The alert about missing fields goes once they are filled.
+    await page.click('#generateBtn');
+    assert.equal(await page.textContent('#alert'), 'Заполните обязательные поля: Исполнитель');
+    assert.ok(await control(page, 'Исполнитель *').evaluate((box) => document.activeElement === box));
+    await page.keyboard.type('Иванов');
+    assert.equal(await page.isVisible('#alert'), false);
     await page.close();
   });
 });

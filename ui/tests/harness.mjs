@@ -81,13 +81,16 @@ async function pauseClock(page) {
   await page.clock.pauseAt(CLOCK_START);
 }
 
-// A running blanko-bridge with its own data and profile folders.
-export async function startBridge() {
+// A running blanko-bridge with its own data and profile folders. With
+// openRefusal every link and folder the core is asked to open fails with it.
+export async function startBridge({ openRefusal = '' } = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'blanko-page-'));
   const profile = path.join(dir, 'profile');
   mkdirSync(profile);
   const program = path.join(buildDir, 'shell', 'bridge', 'blanko-bridge');
-  const child = spawn(program, ['--update-service', 'http://127.0.0.1:9/'], {
+  const flags = ['--update-service', 'http://127.0.0.1:9/'];
+  if (openRefusal) flags.push('--open-refusal', openRefusal);
+  const child = spawn(program, flags, {
     env: { ...process.env, APPDATA: path.join(dir, 'appdata'), USERPROFILE: profile },
     stdio: ['ignore', 'pipe', 'inherit'],
   });

@@ -1,5 +1,7 @@
-// The page at the window's minimum size, 1200 × 720, against the real core:
-// no screen scrolls sideways, and an alert shows where the user looks.
+// The page at the window's minimum size, 1200 × 720, and at the first sizes
+// of the window on laptop screens, against the real core: no screen scrolls
+// sideways, every control can be reached, and an alert shows where the user
+// looks.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser, newPage, openWithBridge, startBridge, waitIdle, screenshot } from './harness.mjs';
@@ -82,3 +84,39 @@ test('a scan started from the bottom of the settings shows its summary in view',
   await screenshot(page, 'settings-scan-summary-1200x720');
   await page.close();
 });
+
+// The controls shown that cannot be brought into view and clicked there:
+// each is scrolled into view and must then be what lies under its centre.
+function unreachable(page) {
+  return page.evaluate(() => {
+    const out = [];
+    for (const node of document.querySelectorAll('button, input, select, textarea')) {
+      if (node.getClientRects().length === 0) continue;  // not shown
+      node.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const box = node.getBoundingClientRect();
+      const x = box.left + box.width / 2;
+      const y = box.top + box.height / 2;
+      const hit = x >= 0 && y >= 0 && x < window.innerWidth && y < window.innerHeight
+        ? document.elementFromPoint(x, y) : null;
+      if (!hit || !(hit === node || node.contains(hit))) {
+        out.push(node.id || node.title || node.dataset.part || node.textContent.trim() || node.tagName);
+      }
+    }
+    return out;
+  });
+}
+
+// The inner sizes of the first window on 1366 × 768 and 1280 × 720 screens.
+for (const size of [{ width: 1350, height: 728 }, { width: 1264, height: 680 }]) {
+  test(`at ${size.width} × ${size.height} every control of every screen can be reached`, async () => {
+    const page = await newPage(browser, size);
+    await openWithBridge(page, bridge);
+    await waitIdle(page);
+    for (const name of ['generate', 'settings', 'addin']) {
+      await show(page, name);
+      assert.equal(await overflow(page), 0, name);
+      assert.deepEqual(await unreachable(page), [], name);
+    }
+    await page.close();
+  });
+}

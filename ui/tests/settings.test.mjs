@@ -338,6 +338,110 @@ describe('with the real core', () => {
     await page.close();
   });
 
+  // Opens the settings of the class of that name.
+  async function openClass(page, name) {
+    await openSettings(page);
+    await page.click(`.class-item:text-is("${name}")`);
+    await page.waitForFunction((n) => document.getElementById('className').value === n, name);
+    await waitIdle(page);
+  }
+
+  test('a refused field save is told beside its row, later rows still save, and leaving says so', async () => {
+    const id = await bridge.call('create_class', { name: 'Акт сверки' });
+    await bridge.call('create_class', { name: 'Счёт' });
+    for (const [key, label] of [['act', 'Номер акта'], ['sum', 'Сумма'], ['who', 'Исполнитель']]) {
+      await bridge.call('add_field', { classId: id, key, label, fieldType: 'text' });
+    }
+    const stored = async () => (await bridge.call('list_fields', { classId: id })).map((f) => [f.key, f.label]);
+    const page = await newPage(browser);
+    await openWithBridge(page, bridge);
+    await openClass(page, 'Акт сверки');
+    const rows = page.locator('.field-row');
+    await rows.nth(1).locator('[data-part="key"]').fill('act');  // the first row's key
+    await rows.nth(2).locator('[data-part="label"]').fill('Подрядчик');
+    await page.waitForFunction(() => document.querySelector('.field-row.save-failed'));
+    await until(async () => (await stored())[2][1] === 'Подрядчик');
+    await page.waitForFunction(() => document.getElementById('fieldsSaveState').textContent.startsWith('Ошибка'));
+    assert.equal(await rows.nth(1).locator('.row-error').textContent(),
+      'Поле «Сумма» не сохранено: ключ «act» уже есть у другого поля этого класса. Введите другой ключ.');
+    assert.equal(await page.locator('.field-row.save-failed').count(), 1);
+    assert.match(await page.textContent('#fieldsSaveState'), /^Ошибка автосохранения/);
+    // A later edit of another row is saved too, past the refused one.
+    await rows.nth(0).locator('[data-part="label"]').fill('Номер');
+    await until(async () => (await stored())[0][1] === 'Номер');
+    await screenshot(page, 'settings-refused-row');
+
+    // Leaving tells of the refused edit; coming back shows it still in its row.
+    await page.click('.nav-btn[data-page="generate"]');
+    await page.waitForFunction(() => document.getElementById('alert').textContent.includes('«Сумма»'));
+    assert.ok(await page.locator('#alert.error').isVisible());
+    assert.match(await page.textContent('#alert'), /^Изменения полей не сохранены — .*\n• Поле «Сумма» не сохранено: ключ «act»/);
+    await page.click('.nav-btn[data-page="settings"]');
+    await page.waitForFunction(() => !document.getElementById('page-settings').classList.contains('hidden'));
+    assert.equal(await rows.nth(1).locator('[data-part="key"]').inputValue(), 'act');
+    assert.equal(await page.locator('.field-row.save-failed').count(), 1);
+    // Fixed, it is saved and the mark goes.
+    await rows.nth(1).locator('[data-part="key"]').fill('summa');
+    await page.waitForFunction(() => !document.querySelector('.field-row.save-failed'));
+    assert.deepEqual(await stored(), [['act', 'Номер'], ['summa', 'Сумма'], ['who', 'Подрядчик']]);
+
+    // Another class drops a refused edit, and says so.
+    await rows.nth(2).locator('[data-part="key"]').fill('act');
+    await page.waitForFunction(() => document.querySelector('.field-row.save-failed'));
+    await page.click('.class-item:text-is("Счёт")');
+    await page.waitForFunction(() => document.getElementById('alert').textContent.includes('правки отменены'));
+    assert.match(await page.textContent('#alert'), /• Поле «Подрядчик» не сохранено/);
+    await page.close();
+  });
+
+  test('an existing class name or field key is told with what to do', async () => {
+    const id = await bridge.call('create_class', { name: 'Смета' });
+    await bridge.call('add_field', { classId: id, key: 'inn', label: 'ИНН', fieldType: 'text' });
+    const page = await newPage(browser);
+    await openWithBridge(page, bridge);
+    await openClass(page, 'Смета');
+    const cases = [
+      ['#newClassBtn', 'Смета', 'Не удалось создать класс: класс с названием «Смета» уже есть. Введите другое название.'],
+      ['#addFieldBtn', 'inn', 'Не удалось добавить поле: ключ «inn» уже есть у другого поля этого класса. Введите другой ключ.'],
+    ];
+    for (const [button, answer, alert] of cases) {
+      page.once('dialog', (d) => d.accept(answer));
+      await page.click(button);
+      await page.waitForFunction(() => document.getElementById('alert').classList.contains('error'));
+      assert.equal(await page.textContent('#alert'), alert);
+      await waitIdle(page);
+      await page.evaluate(() => clearAlert());
+    }
+    // A rename to a taken name: the reason beside the card, and leaving
+    // tells that the edit is undone.
+    await page.fill('#className', 'Счёт');
+    await page.waitForFunction(() => document.getElementById('classSaveState').textContent.startsWith('Не сохранено'));
+    assert.equal(await page.textContent('#classSaveState'),
+      'Не сохранено: класс с названием «Счёт» уже есть. Введите другое название.');
+    await page.click('.nav-btn[data-page="generate"]');
+    await page.waitForSelector('#alert.error');
+    assert.equal(await page.textContent('#alert'),
+      'Параметры класса «Смета» не сохранены, правка отменена: класс с названием «Счёт» уже есть. Введите другое название.');
+    await page.close();
+  });
+
+  test('"+ Добавить поле" brings the new row into view with its key focused', async () => {
+    const id = await bridge.call('create_class', { name: 'Опись' });
+    for (let i = 1; i <= 14; i++) await bridge.call('add_field', { classId: id, key: 'item' + i, label: 'Пункт ' + i, fieldType: 'text' });
+    const page = await newPage(browser);
+    await openWithBridge(page, bridge);
+    await openClass(page, 'Опись');
+    page.once('dialog', (d) => d.accept('total'));
+    await page.click('#addFieldBtn');
+    await page.waitForFunction(() => document.querySelectorAll('.field-row').length === 15);
+    const last = page.locator('.field-row').last();
+    assert.equal(await last.locator('[data-part="key"]').inputValue(), 'total');
+    assert.ok(await last.locator('[data-part="key"]').evaluate((box) => document.activeElement === box));
+    const [row, list] = await Promise.all([last.boundingBox(), page.locator('#fieldList').boundingBox()]);
+    assert.ok(row.y >= list.y && row.y + row.height <= list.y + list.height + 1, JSON.stringify({ row, list }));
+    await page.close();
+  });
+
   test('scanning the sample template fills the field list with its 17 fields', async (t) => {
     try {
       await bridge.call('scan_template', { classId: 0 });

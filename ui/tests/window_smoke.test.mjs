@@ -1,9 +1,12 @@
 // The real application window under a virtual display: title, size, minimum
-// size, start-up files, one command round trip through the page (the update
-// check, answered from a worker thread), and a screenshot as test output.
+// size, its first size on a laptop screen, start-up files, one command round
+// trip through the page (the update check, answered from a worker thread),
+// an edit saved when the window is closed at once, and screenshots as test
+// output.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
+import { createInterface } from 'node:readline';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -25,9 +28,9 @@ function folders() {
   return { dir, env, dataDir: path.join(dir, 'appdata', 'Blanko') };
 }
 
-function startXvfb() {
+function startXvfb(screen = '1920x1080x24') {
   return new Promise((resolve, reject) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', screen, '-nolisten', 'tcp'],
       { stdio: ['ignore', 'pipe', 'ignore'] });
     xvfb.once('error', reject);
     xvfb.stdout.once('data', (data) => resolve({ xvfb, display: ':' + String(data).trim() }));
@@ -39,8 +42,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // The first visible window whose name matches `pattern`, or null after `ms`.
 // A search can fail when a window it looks at goes away meanwhile (a
 // starting program makes and drops some): it is simply tried again.
-async function findWindow(pattern, ms) {
-  const env = { ...process.env, DISPLAY: display };
+async function findWindow(pattern, ms, on = display) {
+  const env = { ...process.env, DISPLAY: on };
   const end = Date.now() + ms;
   while (Date.now() < end) {
     try {
@@ -57,13 +60,13 @@ async function findWindow(pattern, ms) {
 // in the test's folder, and waits for its main window. A loaded machine can
 // take long to bring WebKit up; when no window comes, the message says
 // whether the program ended and what it printed.
-async function launch(dir, env) {
-  env.DISPLAY = display;
+async function launch(dir, env, on = display) {
+  env.DISPLAY = on;
   const errors = path.join(dir, 'stderr.txt');
   const fd = openSync(errors, 'w');
   const app = spawn(program, [], { env, stdio: ['ignore', 'ignore', fd] });
   closeSync(fd);
-  const window = await findWindow(TITLE, 90000);
+  const window = await findWindow(TITLE, 90000, on);
   if (!window) {
     const ended = app.exitCode !== null || app.signalCode !== null
       ? `it ended (${app.exitCode ?? app.signalCode})` : 'it still runs';
@@ -221,6 +224,76 @@ test('without a display it ends with 101 and a two-line PANIC entry', async () =
     assert.match(log, new RegExp('^' + STAMP + ' Запуск Blanko\n' + STAMP +
       ' PANIC: panicked at [^\n]+:\\d+:\\d+:\nerror while running Blanko: [^\n]+\n$'));
   } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// Puts a class into the catalogue of these folders through the real core,
+// before the application starts.
+async function createClass(env, name) {
+  const bridge = spawn(path.join(buildDir, 'shell', 'bridge', 'blanko-bridge'), [], {
+    env, stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  try {
+    const line = await new Promise((resolve, reject) => {
+      bridge.once('error', reject);
+      createInterface({ input: bridge.stdout }).once('line', resolve);
+    });
+    const [url, token] = line.trim().split(' ');
+    const response = await fetch(url + '/invoke', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': token },
+      body: JSON.stringify({ cmd: 'create_class', args: { name } }),
+    });
+    assert.ok('ok' in (await response.json()));
+  } finally {
+    bridge.kill();
+  }
+}
+
+// Centres at 1350 × 728, the window's first inner size on a 1366 × 768
+// screen: "Настройки" in the sidebar and the class's name box.
+const LAPTOP_SETTINGS_NAV = [116, 168];
+const LAPTOP_CLASS_NAME = [990, 143];
+
+test('on a 1366 × 768 screen the window fits it, and closing it at once still saves the edit', async () => {
+  const small = await startXvfb('1366x768x24');
+  const { dir, env, dataDir } = folders();
+  const x = { ...process.env, DISPLAY: small.display };
+  const xdotool = (...args) => run('xdotool', args.map(String), { env: x });
+  const db = path.join(dataDir, 'blanko.db');
+  const names = async () => (await run('sqlite3', ['-readonly', '-cmd', '.timeout 5000', db, 'SELECT name FROM classes'])).stdout.trim();
+  try {
+    await createClass(env, 'Akt');
+    const { app, window } = await launch(dir, env, small.display);
+    try {
+      const { stdout: info } = await run('xwininfo', ['-id', window], { env: x });
+      const width = Number(/Width: (\d+)/.exec(info)[1]);
+      const height = Number(/Height: (\d+)/.exec(info)[1]);
+      assert.ok(width <= 1366 && height <= 768 && width >= 1200 && height >= 700, info);
+      const { stdout: hints } = await run('xprop', ['-id', window, 'WM_NORMAL_HINTS'], { env: x });
+      assert.match(hints, /program specified minimum size: 1200 by 720/);
+      // The page has booted when the class shows on the settings screen:
+      // give it its time, then edit the name and close at once.
+      await sleep(3000);
+      mkdirSync(outputDir, { recursive: true });
+      await run('import', ['-window', 'root', path.join(outputDir, 'window-1366x768-document.png')], { env: x });
+      await xdotool('mousemove', '--window', window, ...LAPTOP_SETTINGS_NAV, 'click', 1);
+      await sleep(1500);
+      await run('import', ['-window', 'root', path.join(outputDir, 'window-1366x768-settings.png')], { env: x });
+      await xdotool('mousemove', '--window', window, ...LAPTOP_CLASS_NAME, 'click', 1);
+      await xdotool('key', 'ctrl+a');
+      await xdotool('type', 'Sverka');
+      const gone = new Promise((resolve) => app.once('exit', (code) => resolve(code)));
+      await run(path.join(buildDir, 'shell', 'bridge', 'blanko-close-window'), [window], { env: x });
+      const code = await Promise.race([gone, sleep(15000).then(() => 'still running')]);
+      assert.equal(code, 0);
+      assert.equal(await names(), 'Sverka');
+    } finally {
+      await stop(app);
+    }
+  } finally {
+    small.xvfb.kill();
     rmSync(dir, { recursive: true, force: true });
   }
 });
