@@ -13,7 +13,7 @@ PACKAGES=(
   libre2-dev libicu-dev nlohmann-json3-dev libxml2-dev
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libmagick++-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev libboost-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
   libgtest-dev libgmock-dev
   # runtime: xdg-open hands links, files and folders to the desktop's default handler
   xdg-utils
