@@ -141,6 +141,64 @@
     };
   }
 
+  // A nine-digit number is a KPP or a BIK by its own label: the nearest of
+  // "КПП" and "БИК" before it, else the nearest after it; "банк" alone makes
+  // it a BIK ("КПП банка 770701001" is a KPP).
+  function nineDigitKind(text, start, end) {
+    const before = text.slice(Math.max(0, start - 55), start).toLowerCase();
+    const kppBefore = before.lastIndexOf('кпп');
+    const bikBefore = before.lastIndexOf('бик');
+    if (kppBefore >= 0 || bikBefore >= 0) return kppBefore > bikBefore ? 'kpp' : 'bik';
+    const after = text.slice(end, Math.min(text.length, end + 55)).toLowerCase();
+    const kppAfter = after.indexOf('кпп');
+    const bikAfter = after.indexOf('бик');
+    if (kppAfter >= 0 || bikAfter >= 0) {
+      if (kppAfter < 0) return 'bik';
+      if (bikAfter < 0) return 'kpp';
+      return kppAfter < bikAfter ? 'kpp' : 'bik';
+    }
+    return before.includes('банк') || after.includes('банк') ? 'bik' : null;
+  }
+
+  // A number written after "№" names a document, an order or a piece of
+  // equipment ("заводской № 40021788512"), not a phone, unless the "№"
+  // belongs to a phone word.
+  const NUMBER_SIGN_BEFORE = /№\s*$/;
+  const PHONE_WORD_BEFORE = /(?:тел|телефон)[а-яё.]*\s*№\s*$/i;
+
+  function phoneCheck(value, text, start) {
+    const before = text.slice(Math.max(0, start - 24), start);
+    if (NUMBER_SIGN_BEFORE.test(before) && !PHONE_WORD_BEFORE.test(before)) return false;
+    // Ten digits after the trunk prefix (+7 or 8), or ten digits in all when
+    // the area code stands in brackets without a prefix.
+    const digits = digitsOf(value);
+    return value[0] === '(' ? digits.length === 10 : digits.length === 11;
+  }
+
+  // A birth date is a date whose own nearest context is a birth word: "г.р."
+  // or "года рождения" right after it, or, looking back from it, a word of
+  // birth ("рождения", "родился") before any word that makes it another date
+  // ("выдан", "от", "с", "принят", "по") or an earlier date.
+  const BIRTH_AFTER = /^\s*(?:г\.?\s*р\.?(?![а-яё])|гр\.|(?:года?|г\.)\s*рожд|\(?\s*дата\s+рожд|рожд|родил)/i;
+  const BACK_TOKEN = /\d{2}[./-]\d{2}[./-]\d{4}|\d{4}-\d{2}-\d{2}|[а-яёa-z]+/gi;
+  const OTHER_DATE_WORDS = new Set(['от', 'с', 'со', 'по', 'до', 'на', 'за', 'к']);
+  const OTHER_DATE_STEMS = ['выда', 'выдач', 'приня', 'принят', 'уволен', 'увольн', 'заключ', 'зарегистр',
+    'регистрац', 'подписан', 'составлен', 'действ', 'оконч', 'начал', 'истека', 'издан', 'вступ',
+    'утвержд', 'заполн', 'получ', 'оформл', 'смерт', 'умер'];
+
+  function birthContext(text, start, end) {
+    if (BIRTH_AFTER.test(text.slice(end, Math.min(text.length, end + 24)))) return true;
+    const before = text.slice(Math.max(0, start - 55), start);
+    const tokens = before.match(BACK_TOKEN) || [];
+    for (let i = tokens.length - 1; i >= 0; i--) {
+      const word = tokens[i].toLowerCase();
+      if (/\d/.test(word)) return false;
+      if (word.startsWith('рожд') || word.startsWith('родил')) return true;
+      if (OTHER_DATE_WORDS.has(word) || OTHER_DATE_STEMS.some((stem) => word.startsWith(stem))) return false;
+    }
+    return false;
+  }
+
   // The number detectors, in the order they run.
   const NUMBER_DETECTORS = [
     {
@@ -159,21 +217,24 @@
       normal: (m) => m,
     },
     {
-      type: 'passport', re: /\b\d{4}[ ]?\d{6}\b/g,
-      check: (m, t, s, e) => nearWords(t, s, e, ['паспорт', 'серия', 'выдан', 'код подразделения'], 55),
+      // Series and number together ("4510 123456"), or written apart:
+      // "серия 45 10 № 123456", "серии 4510, номер 123456".
+      type: 'passport', re: /\b\d{2} ?\d{2}(?:,? {0,3}(?:№|номер:?) {0,3}| ?)\d{6}\b/g,
+      check: (m, t, s, e) => nearWords(t, s, e, ['паспорт', 'серия', 'серии', 'выдан', 'код подразделения'], 55),
       confidence: () => 'high', normal: digitsOf,
     },
     {
       type: 'bank_account', re: /\b\d{20}\b/g,
-      check: (m, t, s, e) => nearWords(t, s, e, ['р/с', 'расч', 'расчет', 'расчёт', 'счет', 'счёт', 'банковск'], 55),
+      check: (m, t, s, e) => nearWords(t, s, e, ['р/с', 'расч', 'расчет', 'расчёт', 'счет', 'счёт', 'банковск',
+        'к/с', 'кор. сч', 'кор.сч', 'корр', 'кор/с', 'сч.', 'сч №', 'л/с', 'лицев'], 55),
       confidence: () => 'medium', normal: (m) => m,
     },
     {
-      type: 'bik', re: /\b\d{9}\b/g, check: (m, t, s, e) => nearWords(t, s, e, ['бик', 'банк'], 55),
+      type: 'bik', re: /\b\d{9}\b/g, check: (m, t, s, e) => nineDigitKind(t, s, e) === 'bik',
       confidence: () => 'medium', normal: (m) => m,
     },
     {
-      type: 'kpp', re: /\b\d{9}\b/g, check: (m, t, s, e) => nearWords(t, s, e, ['кпп'], 55),
+      type: 'kpp', re: /\b\d{9}\b/g, check: (m, t, s, e) => nineDigitKind(t, s, e) === 'kpp',
       confidence: () => 'medium', normal: (m) => m,
     },
     {
@@ -185,18 +246,24 @@
       normal: digitsOf,
     },
     {
-      // A phone neither starts nor ends inside a longer run of digits (a card
-      // or account number holds many 8s).
-      type: 'phone', re: /(?<!\d)(?:\+7|8)[\s\-()]*\d{3}[\s\-()]*\d{3}[\s\-]*\d{2}[\s\-]*\d{2}\b/g,
-      check: () => true, confidence: () => 'high', normal: (m) => '+7' + digitsOf(m).slice(-10),
+      // A trunk prefix (+7 or 8) or an area code in brackets, an area code of
+      // three to five digits, and the rest of the ten digits in groups. A
+      // phone neither starts nor ends inside a longer run of digits (a card
+      // or account number holds many 8s). Every repetition is bounded and
+      // separators never match digits, so a match is tried in bounded time.
+      type: 'phone',
+      re: /(?<![\d+])(?:(?:\+7|8)[\s\-]{0,3}(?:\(\s?\d{3,5}\s?\)|\d{3,5})|\(\s?\d{3,5}\s?\))[\s\-]{0,3}\d{1,3}(?:[\s\-]{0,3}\d{2,3}){1,2}(?!\d)/g,
+      check: phoneCheck, confidence: () => 'high', normal: (m) => '+7' + digitsOf(m).slice(-10),
     },
     {
-      type: 'email', re: /[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}/gi,
+      // The local part starts where a run of its characters starts, so that
+      // a long run without "@" is read once, not once per character.
+      type: 'email', re: /(?<![A-Z0-9._%+-])[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}/gi,
       check: () => true, confidence: () => 'medium', normal: (m) => m.toLowerCase(),
     },
     {
       type: 'birthdate', re: /\b(?:\d{2}[./-]\d{2}[./-]\d{4}|\d{4}-\d{2}-\d{2})\b/g,
-      check: (m, t, s, e) => nearWords(t, s, e, ['дата рождения', 'родился', 'родилась', 'рождения'], 55),
+      check: (m, t, s, e) => birthContext(t, s, e),
       confidence: () => 'high', normal: (m) => m,
     },
   ];
@@ -268,8 +335,220 @@
     return v.replace(/[\s,;]+$/, '');
   }
 
+  // ---- where an address value ends ----
+  //
+  // A value is read as comma-separated parts. A part is an address element
+  // when it holds a unit word ("ул.", "д.", "кв.", "область") with its name or
+  // number, when it is a bare number (a postcode, a house), or when it is a
+  // run of capitalised words (a town, a region, a street) before any house.
+  // The value ends after its last element: the first part that is none, or
+  // a lowercase word that belongs to no element ("именуемая", "в лице",
+  // "действующий", "с одной стороны", a verb, an amount), a bracket or a dash
+  // ends it. Every token is read once, so the cost is linear in the line.
+
+  // Units naming a place (their name follows them or stands before them).
+  const PLACE_UNITS = new Set(('г гор город ул улица пр пр-т пр-кт просп проспект пер переулок ш шоссе ' +
+    'наб набережная б-р бул бульвар пл площадь пр-д проезд туп тупик мкр мкр-н микрорайон кв-л квартал ' +
+    'пос п пгт рп поселок посёлок с село дер деревня х хутор ст ст-ца станица аул обл область край респ ' +
+    'республика р-н район округ тер территория линия аллея тракт км снт днт тсн жк массив промзона вн ' +
+    'индекс регион городок слобода').split(' '));
+  // Units of a house and its parts (a number follows them).
+  const HOUSE_UNITS = new Set(('д дом корп к кор корпус стр строение кв квартира оф офис пом помещение ' +
+    'каб кабинет эт этаж лит литер литера вл влд владение зд здание соор сооружение комн ком комната уч ' +
+    'участок а/я подъезд секция блок бокс пав павильон').split(' '));
+  // Lowercase words inside a place's name ("ул. имени Льва Толстого",
+  // "наб. реки Фонтанки", "Ханты-Мансийский автономный округ").
+  const NAME_CONNECTORS = new Set(('им имени реки канала лет летия года съезда автономный автономная ' +
+    'автономного муниципальный муниципального муниципальное городской городского городское сельское ' +
+    'сельского поселение поселения внутригородская внутригородское внутригородской образования').split(' '));
+  // Single letters that are units without their point only before a name
+  // or number ("г Москва", "д 5"); others need the point.
+  const BARE_LETTER_UNITS = new Set(['г', 'д', 'к']);
+
+  const WORD_TOKEN = /[А-Яа-яЁёA-Za-z]+(?:[-/][А-Яа-яЁёA-Za-z]+)*/y;
+  const NUMBER_TOKEN = /\d[\dА-Яа-яЁёA-Za-z]*(?:[-/.][\dА-Яа-яЁёA-Za-z]+)*/y;
+  const QUOTED_TOKEN = /(?:«[^»\r\n]{0,60}»|"[^"\r\n]{0,60}"|„[^“\r\n]{0,60}“)/y;
+  const SPACE_TOKEN = /\s+/y;
+  const SHORT_CAPS = /^[А-ЯЁA-Z]{1,5}$/;
+
+  function tokenAt(re, line, pos) {
+    re.lastIndex = pos;
+    const m = re.exec(line);
+    return m ? m[0] : null;
+  }
+
+  // Splits a line into tokens: { kind, text, start, end, lower, dotted }.
+  // Kinds: word, number, quoted, comma, point, sign (№), other.
+  function addressTokens(line) {
+    const tokens = [];
+    let pos = 0;
+    while (pos < line.length) {
+      const space = tokenAt(SPACE_TOKEN, line, pos);
+      if (space) {
+        pos += space.length;
+        continue;
+      }
+      const word = tokenAt(WORD_TOKEN, line, pos);
+      if (word) {
+        const lower = word.toLowerCase();
+        // A point stays with an abbreviation or an initial; after any other
+        // word it is a separator of its own.
+        const dotted = line[pos + word.length] === '.' &&
+          (PLACE_UNITS.has(lower) || HOUSE_UNITS.has(lower) || NAME_CONNECTORS.has(lower) || word.length === 1 ||
+            (lower === word && word.length <= 4));
+        const end = pos + word.length + (dotted ? 1 : 0);
+        tokens.push({ kind: 'word', text: word, start: pos, end, lower, dotted });
+        pos = end;
+        continue;
+      }
+      const number = tokenAt(NUMBER_TOKEN, line, pos);
+      if (number) {
+        tokens.push({ kind: 'number', text: number, start: pos, end: pos + number.length });
+        pos += number.length;
+        continue;
+      }
+      const quoted = tokenAt(QUOTED_TOKEN, line, pos);
+      if (quoted) {
+        tokens.push({ kind: 'quoted', text: quoted, start: pos, end: pos + quoted.length });
+        pos += quoted.length;
+        continue;
+      }
+      const ch = line[pos];
+      const kind = ch === ',' ? 'comma' : ch === '.' ? 'point' : ch === '№' ? 'sign' : 'other';
+      tokens.push({ kind, text: ch, start: pos, end: pos + 1 });
+      pos++;
+    }
+    return tokens;
+  }
+
+  function isCapitalised(token) {
+    return token.kind === 'quoted' || (token.kind === 'word' && /^[А-ЯЁA-Z]/.test(token.text));
+  }
+
+  // The unit kind of a word token ('place', 'house' or null), given the token after it.
+  function unitKind(token, next) {
+    if (token.kind !== 'word') return null;
+    const lower = token.lower;
+    const kind = HOUSE_UNITS.has(lower) ? 'house' : PLACE_UNITS.has(lower) ? 'place' : null;
+    if (!kind || token.dotted || lower.length > 1) return kind;
+    if (!next) return null;
+    if (next.kind === 'number') return kind;
+    if (BARE_LETTER_UNITS.has(lower) && lower !== 'к' && isCapitalised(next) && next.kind === 'word') return kind;
+    return null;
+  }
+
+  // How much of a line's value is address: { length, stopped }, where
+  // stopped tells that something other than address followed it.
+  function addressExtent(value) {
+    const tokens = addressTokens(value);
+    let end = 0;
+    let houseSeen = false;
+    // The part being read.
+    let unitEnd = -1; // end of its last unit with its name
+    let looseEnd = -1; // end of its last token outside units
+    let units = 0;
+    let numbers = 0;
+    let bigNumbers = 0; // numbers other than a postcode
+    let capitals = 0;
+    let houseInPart = false;
+    let mode = null; // 'place' or 'house' while reading a unit's name
+    let named = 0; // tokens of that name so far
+    let plainD = false; // the unit is "д." with no number yet: a village may follow
+
+    // Closes the part; returns false when it is no address element.
+    const close = (stopped) => {
+      let partEnd = -1;
+      if (units > 0) partEnd = stopped ? unitEnd : Math.max(unitEnd, looseEnd);
+      else if (numbers > 0 && capitals === 0) partEnd = stopped ? -1 : looseEnd;
+      else if (capitals > 0) partEnd = stopped || houseSeen ? -1 : looseEnd;
+      else return !stopped;
+      if (partEnd < 0) return false;
+      end = partEnd;
+      if (houseInPart || bigNumbers > 0) houseSeen = true;
+      unitEnd = looseEnd = -1;
+      units = numbers = bigNumbers = capitals = 0;
+      houseInPart = false;
+      mode = null;
+      named = 0;
+      return true;
+    };
+
+    let broke = false;
+    for (let i = 0; i < tokens.length && !broke; i++) {
+      const token = tokens[i];
+      const kind = unitKind(token, tokens[i + 1]);
+      if (token.kind === 'comma' || token.kind === 'point') {
+        if (!close(false)) return { length: end, stopped: true };
+        continue;
+      }
+      if (kind) {
+        units++;
+        mode = kind;
+        named = 0;
+        plainD = kind === 'house' && (token.lower === 'д' || token.lower === 'дер');
+        if (kind === 'house') houseInPart = true;
+        unitEnd = token.end;
+        continue;
+      }
+      if (token.kind === 'sign' && mode === 'house' && named === 0) continue;
+      if (token.kind === 'number') {
+        // A date or a figure with a point is no address element.
+        const dated = token.text.includes('.');
+        if (dated) {
+          broke = true;
+          continue;
+        }
+        if ((mode === 'house' && named === 0) || mode === 'place') {
+          named++;
+          unitEnd = token.end;
+        } else {
+          numbers++;
+          if (!/^\d{6}$/.test(token.text)) bigNumbers++;
+          looseEnd = token.end;
+        }
+        continue;
+      }
+      if (isCapitalised(token)) {
+        const short = token.kind === 'word' && SHORT_CAPS.test(token.text);
+        if (mode === 'place' || (mode === 'house' && plainD && named === 0)) {
+          mode = 'place';
+          named++;
+          unitEnd = token.end;
+          continue;
+        }
+        if (mode === 'house' && short && named <= 1) {
+          // A letter or a Roman numeral of a house, building or room ("д. 5 А", "пом. IV").
+          named++;
+          unitEnd = token.end;
+          continue;
+        }
+        if (mode === 'house' || houseInPart) {
+          broke = true;
+          continue;
+        }
+        capitals++;
+        looseEnd = token.end;
+        continue;
+      }
+      if (token.kind === 'word' && NAME_CONNECTORS.has(token.lower) && (mode === 'place' || capitals > 0)) continue;
+      if (token.kind === 'word' && mode === 'place' && named === 0 && tokens[i - 1] && tokens[i - 1].dotted) {
+        // A street written in lowercase after its unit ("ул. садовая").
+        named++;
+        unitEnd = token.end;
+        continue;
+      }
+      broke = true;
+    }
+    if (broke) {
+      close(true);
+      return { length: end, stopped: true };
+    }
+    return close(false) ? { length: end, stopped: false } : { length: end, stopped: true };
+  }
+
   // The address value of one line: its offset in the line, its text, and
-  // whether its sentence ended within the line.
+  // whether it ended within the line (its sentence ended, or something other
+  // than address followed it).
   function addressValue(line) {
     const lead = line.length - line.trimStart().length;
     let value = line.trim();
@@ -279,8 +558,9 @@
     if (stop >= 0) value = value.slice(0, stop);
     const end = sentenceEnd(value);
     if (end >= 0) value = value.slice(0, end);
-    value = value.replace(/[\s,;]+$/, '');
-    return { offset: lead, value, ended: end >= 0 };
+    const extent = addressExtent(value);
+    value = value.slice(0, extent.length).replace(/[\s,;]+$/, '');
+    return { offset: lead, value, ended: end >= 0 || extent.stopped };
   }
 
   function looksLikeAddress(value, strong) {
@@ -292,6 +572,35 @@
       (CONTINUATION.test(value) && value.length >= 3);
   }
 
+  const MAX_ADDRESS_LINE = 400;
+  const MAX_ADDRESS_LINES = 8;
+
+  // Words after the keyword that only say whose or what address it is:
+  // "Адрес проживания", "адрес для направления корреспонденции".
+  const QUALIFIER_WORDS = new Set(('проживания регистрации доставки поставки отгрузки места жительства ' +
+    'нахождения местонахождения пребывания фактического фактический постоянной постоянного временной ' +
+    'временного по месту для направления корреспонденции почтовой почтовых отправлений уведомлений ' +
+    'объекта получателя отправителя грузополучателя грузоотправителя офиса склада производства ' +
+    'юридический почтовый регистрационного учета учёта').split(' '));
+  // A qualifier that a colon closes: lowercase words, perhaps in brackets,
+  // on the keyword's line ("Адрес (место нахождения):", "Адрес объекта:").
+  const QUALIFIER_BEFORE_COLON = /^[а-яё() \u00a0-]{1,60}:/i;
+  const QUALIFIER_WORD = /[а-яё]+/iy;
+
+  // Where the address starts after the words that qualify its keyword.
+  function skipQualifier(text, pos) {
+    const colon = QUALIFIER_BEFORE_COLON.exec(text.slice(pos, pos + 64));
+    if (colon) return pos + colon[0].length;
+    let at = pos;
+    for (;;) {
+      QUALIFIER_WORD.lastIndex = at;
+      const m = QUALIFIER_WORD.exec(text);
+      if (!m || !QUALIFIER_WORDS.has(m[0].toLowerCase())) return at;
+      at += m[0].length;
+      while (at < text.length && /[ \u00a0]/.test(text[at])) at++;
+    }
+  }
+
   const NAMED_AFTER = /(?:^|[^А-Яа-яЁё])(?:им\.|имени)\s*$/i;
 
   // "в адрес" also means "to": "направить в адрес Федорова Сергея".
@@ -299,30 +608,43 @@
 
   function addressAfter(text, keyword, at, persons) {
     const lower = keyword.toLowerCase();
-    const strong = lower !== 'адрес' && lower !== 'адресу';
+    let strong = lower !== 'адрес' && lower !== 'адресу';
     const toWhom = lower === 'адрес' && TO_WHOM.test(text.slice(Math.max(0, at - 8), at));
     let pos = at + keyword.length;
     while (pos < text.length && /[\s:：,–—-]/.test(text[pos])) pos++;
     if (pos >= text.length) return null;
     if (NOT_AN_ADDRESS.test(text.slice(pos, pos + 16))) return null;
+    const qualified = skipQualifier(text, pos);
+    if (qualified > pos) {
+      strong = true;
+      pos = qualified;
+      while (pos < text.length && /[\s:：,–—-]/.test(text[pos])) pos++;
+      if (pos >= text.length) return null;
+    }
     if (toWhom && persons.some((p) => p.start === pos)) return null;
 
     let first = -1;
     let last = -1;
     let lines = 0;
     let previous = null;
-    while (pos <= text.length) {
-      const rest = text.slice(pos);
-      const brk = rest.search(LINE_END);
-      const lineEnd = brk < 0 ? text.length : pos + brk;
+    while (pos <= text.length && lines < MAX_ADDRESS_LINES) {
+      // Only the start of a long line is read: no address is that long, and
+      // a text with many keywords on one line stays linear.
+      const window = text.slice(pos, Math.min(text.length, pos + MAX_ADDRESS_LINE));
+      const brk = window.search(LINE_END);
+      const lineEnd = brk < 0 ? pos + window.length : pos + brk;
       let { offset, value, ended } = addressValue(text.slice(pos, lineEnd));
+      if (brk < 0 && lineEnd < text.length) ended = true;
+      // A header cell ("Адрес⇥Телефон") names the next column, not an address.
+      if (lines === 0 && NEXT_FIELD.test(text.slice(pos + offset, lineEnd))) return null;
       const valueStart = pos + offset;
       // A person named within the line ends the address before the name,
       // unless the name is that of a street ("ул. имени Льва Толстого").
       const person = persons.find((p) => p.start >= valueStart && p.start < valueStart + value.length
         && !NAMED_AFTER.test(text.slice(Math.max(0, p.start - 8), p.start)));
       if (person) {
-        value = beforePerson(text.slice(valueStart, person.start));
+        const before = beforePerson(text.slice(valueStart, person.start));
+        value = before.slice(0, addressExtent(before).length).replace(/[\s,;]+$/, '');
         ended = true;
       }
       if (!value) break;
