@@ -161,9 +161,9 @@
   }
 
   // A number written after "№" names a document, an order or a piece of
-  // equipment ("заводской № 40021788512"), not a phone, unless the "№"
-  // belongs to a phone word.
-  const NUMBER_SIGN_BEFORE = /№\s*$/;
+  // equipment ("заводской № 40021788512", "серийный номер …"), not a phone,
+  // unless the "№" belongs to a phone word.
+  const NUMBER_SIGN_BEFORE = /(?:№|(?:заводск|серийн|инвентарн|инв|зав|сер)[а-яё]*\.?\s*(?:номер|ном\.|n))\s*$/i;
   const PHONE_WORD_BEFORE = /(?:тел|телефон)[а-яё.]*\s*№\s*$/i;
 
   function phoneCheck(value, text, start) {
@@ -182,7 +182,7 @@
   const BIRTH_AFTER = /^\s*(?:г\.?\s*р\.?(?![а-яё])|гр\.|(?:года?|г\.)\s*рожд|\(?\s*дата\s+рожд|рожд|родил)/i;
   const BACK_TOKEN = /\d{2}[./-]\d{2}[./-]\d{4}|\d{4}-\d{2}-\d{2}|[а-яёa-z]+/gi;
   const OTHER_DATE_WORDS = new Set(['от', 'с', 'со', 'по', 'до', 'на', 'за', 'к']);
-  const OTHER_DATE_STEMS = ['выда', 'выдач', 'приня', 'принят', 'уволен', 'увольн', 'заключ', 'зарегистр',
+  const OTHER_DATE_STEMS = ['выда', 'выдач', 'приня', 'прием', 'приём', 'уволен', 'увольн', 'заключ', 'зарегистр',
     'регистрац', 'подписан', 'составлен', 'действ', 'оконч', 'начал', 'истека', 'издан', 'вступ',
     'утвержд', 'заполн', 'получ', 'оформл', 'смерт', 'умер'];
 
@@ -366,7 +366,7 @@
   const BARE_LETTER_UNITS = new Set(['г', 'д', 'к']);
 
   const WORD_TOKEN = /[А-Яа-яЁёA-Za-z]+(?:[-/][А-Яа-яЁёA-Za-z]+)*/y;
-  const NUMBER_TOKEN = /\d[\dА-Яа-яЁёA-Za-z]*(?:[-/.][\dА-Яа-яЁёA-Za-z]+)*/y;
+  const NUMBER_TOKEN = /\d[\dА-Яа-яЁёA-Za-z]*(?:[-–/.][\dА-Яа-яЁёA-Za-z]+)*/y;
   const QUOTED_TOKEN = /(?:«[^»\r\n]{0,60}»|"[^"\r\n]{0,60}"|„[^“\r\n]{0,60}“)/y;
   const SPACE_TOKEN = /\s+/y;
   const SHORT_CAPS = /^[А-ЯЁA-Z]{1,5}$/;
@@ -456,7 +456,13 @@
     let plainD = false; // the unit is "д." with no number yet: a village may follow
 
     // Closes the part; returns false when it is no address element.
+    let leadingLower = null; // a lowercase first part, pending the next part
     const close = (stopped) => {
+      if (leadingLower) {
+        if (units + numbers + capitals === 0) return !stopped;
+        if (units === 0) return false;
+        leadingLower = null;
+      }
       let partEnd = -1;
       if (units > 0) partEnd = stopped ? unitEnd : Math.max(unitEnd, looseEnd);
       else if (numbers > 0 && capitals === 0) partEnd = stopped ? -1 : looseEnd;
@@ -531,6 +537,16 @@
         continue;
       }
       if (token.kind === 'word' && NAME_CONNECTORS.has(token.lower) && (mode === 'place' || capitals > 0)) continue;
+      // "пл. Минина и Пожарского": a name of two names.
+      if (token.kind === 'word' && token.lower === 'и' && mode === 'place' && named > 0 &&
+        tokens[i + 1] && isCapitalised(tokens[i + 1])) continue;
+      if (token.kind === 'word' && i === 0 &&
+        tokens[i + 1] && tokens[i + 1].kind === 'comma') {
+        // A town written in lowercase at the start ("спб, ул. Марата 25"):
+        // kept only when an element with a unit follows it.
+        leadingLower = token;
+        continue;
+      }
       if (token.kind === 'word' && mode === 'place' && named === 0 && tokens[i - 1] && tokens[i - 1].dotted) {
         // A street written in lowercase after its unit ("ул. садовая").
         named++;
@@ -612,6 +628,7 @@
     const toWhom = lower === 'адрес' && TO_WHOM.test(text.slice(Math.max(0, at - 8), at));
     let pos = at + keyword.length;
     while (pos < text.length && /[\s:：,–—-]/.test(text[pos])) pos++;
+    const colon = /[:：]/.test(text.slice(at + keyword.length, pos));
     if (pos >= text.length) return null;
     if (NOT_AN_ADDRESS.test(text.slice(pos, pos + 16))) return null;
     const qualified = skipQualifier(text, pos);
@@ -655,6 +672,9 @@
         if (endsWithSentence(previous) && /^[А-ЯЁA-Z]/.test(value)) break;
       }
       if (!looksLikeAddress(value, strong)) break;
+      // A bare keyword followed by neither colon nor unit nor number reads as
+      // a phrase ("по адресу Исполнителя, указанному в договоре").
+      if (lines === 0 && !strong && !colon && !ADDRESS_UNIT.test(value) && !/\d/.test(value)) break;
       // After "в адрес" only a place that names its unit or postal code is an address.
       if (toWhom && lines === 0 && !ADDRESS_UNIT.test(value) && !POSTAL_CODE.test(value)) break;
       if (first < 0) first = valueStart;
