@@ -186,8 +186,28 @@
     'регистрац', 'подписан', 'составлен', 'действ', 'оконч', 'начал', 'истека', 'издан', 'вступ',
     'утвержд', 'заполн', 'получ', 'оформл', 'смерт', 'умер'];
 
+  // In a table row under a header row of as many cells, the date's own
+  // header cell: the text of that cell, or null outside such a table.
+  function headerCell(text, start, end) {
+    const lineStart = Math.max(text.lastIndexOf('\n', start - 1), text.lastIndexOf('\r', start - 1)) + 1;
+    if (lineStart < 2 || start - lineStart > 400) return null;
+    let lineEnd = text.slice(end, end + 400).search(/[\r\n]/);
+    lineEnd = lineEnd < 0 ? Math.min(text.length, end + 400) : end + lineEnd;
+    const row = text.slice(lineStart, lineEnd).split('\t');
+    if (row.length < 2) return null;
+    const column = text.slice(lineStart, start).split('\t').length - 1;
+    let headerEnd = lineStart - 1;
+    if (text[headerEnd] === '\n' && text[headerEnd - 1] === '\r') headerEnd--;
+    const headerStart = Math.max(text.lastIndexOf('\n', headerEnd - 1), text.lastIndexOf('\r', headerEnd - 1)) + 1;
+    if (headerEnd - headerStart > 400) return null;
+    const header = text.slice(headerStart, headerEnd).split('\t');
+    return header.length === row.length ? header[column] : null;
+  }
+
   function birthContext(text, start, end) {
     if (BIRTH_AFTER.test(text.slice(end, Math.min(text.length, end + 24)))) return true;
+    const header = headerCell(text, start, end);
+    if (header !== null) return /рожд/i.test(header);
     const before = text.slice(Math.max(0, start - 55), start);
     const tokens = before.match(BACK_TOKEN) || [];
     for (let i = tokens.length - 1; i >= 0; i--) {
@@ -794,9 +814,22 @@
       TYPE_INFO.get(b.f.type).priority - TYPE_INFO.get(a.f.type).priority ||
       CONFIDENCE_RANK[b.f.confidence] - CONFIDENCE_RANK[a.f.confidence] ||
       a.i - b.i);
+    // Accepted findings never overlap, so the characters they cover are
+    // counted in a Fenwick tree: asking whether a span holds any takes
+    // logarithmic time, and marking them is linear in the text overall.
+    const covered = new Int32Array(text.length + 1);
+    const coveredBefore = (pos) => {
+      let sum = 0;
+      for (let i = pos; i > 0; i -= i & -i) sum += covered[i];
+      return sum;
+    };
+    const cover = (pos) => {
+      for (let i = pos + 1; i <= text.length; i += i & -i) covered[i]++;
+    };
     const accepted = [];
     for (const { f } of ranked) {
-      if (accepted.some((g) => f.start < g.end && g.start < f.end)) continue;
+      if (coveredBefore(f.end) - coveredBefore(f.start) > 0) continue;
+      for (let pos = f.start; pos < f.end; pos++) cover(pos);
       accepted.push(f);
     }
     return accepted.sort((a, b) => a.start - b.start);
