@@ -303,7 +303,7 @@
 
   // ---- addresses ----
 
-  const ADDRESS_KEYWORD = /(?<![А-Яа-яЁёA-Za-z])(?:юридический\s+адрес|юр\.?\s*адрес|фактический\s+адрес|почтовый\s+адрес|адрес\s+места\s+(?:нахождения|жительства)|место\s+нахождения|адрес\s+регистрации|зарегистрирован[а-яё]*\s+по\s+адресу|проживает\s+по\s+адресу|адрес(?:у)?)(?![А-Яа-яЁёA-Za-z])/gi;
+  const ADDRESS_KEYWORD = /(?<![А-Яа-яЁёA-Za-z])(?:юридический\s+адрес|юр\.?\s*адрес|фактический\s+адрес|почтовый\s+адрес|адрес\s+места\s+(?:нахождения|жительства)|место\s+нахождения|местонахождени[ея]|место\s+(?:жительства|регистрации|пребывания)|адрес\s+регистрации|зарегистрирован[а-яё]*\s+по\s+адресу|проживает\s+по\s+адресу|адрес(?:у)?)(?![А-Яа-яЁёA-Za-z])/gi;
   const ADDRESS_UNIT = /(?:^|[\s,.])(?:г\.|город|ул\.|улица|пр-?т|проспект|пер\.|переулок|шоссе|наб\.|набережная|бул\.|бульвар|пл\.|площадь|проезд|туп\.|тупик|мкр\.|микрорайон|пос\.|посёлок|поселок|д\.|дом|корп\.|корпус|стр\.|строение|кв\.|квартира|оф\.|офис|пом\.|помещение|владение|лит\.|литера|этаж|каб\.|кабинет|регион|область|обл\.|край|республика|респ\.|район|р-н|индекс)(?=$|[\s,.])/i;
   const POSTAL_CODE = /\b\d{6}\b/;
   const NEXT_FIELD = /^(?:ИНН|КПП|ОГРН|ОГРНИП|БИК|р\/с|расч[её]тн|тел\.?|телефон|факс|e-?mail|почта|банк|дата|подпись|исполнитель|заказчик|директор|стороны|юр\.?\s*адрес|фактический\s+адрес|почтовый\s+адрес|адрес)(?=$|[\s,;:.])/i;
@@ -387,7 +387,8 @@
 
   const WORD_TOKEN = /[А-Яа-яЁёA-Za-z]+(?:[-/][А-Яа-яЁёA-Za-z]+)*/y;
   const NUMBER_TOKEN = /\d[\dА-Яа-яЁёA-Za-z]*(?:[-–/.][\dА-Яа-яЁёA-Za-z]+)*/y;
-  const QUOTED_TOKEN = /(?:«[^»\r\n]{0,60}»|"[^"\r\n]{0,60}"|„[^“\r\n]{0,60}“)/y;
+  // A name in quotes, or a capitalised name in brackets ("Республика Саха (Якутия)").
+  const QUOTED_TOKEN = /(?:«[^»\r\n]{0,60}»|"[^"\r\n]{0,60}"|„[^“\r\n]{0,60}“|\([А-ЯЁA-Z][А-Яа-яЁёA-Za-z -]{0,40}\))/y;
   const SPACE_TOKEN = /\s+/y;
   const SHORT_CAPS = /^[А-ЯЁA-Z]{1,5}$/;
 
@@ -446,14 +447,17 @@
   }
 
   // The unit kind of a word token ('place', 'house' or null), given the token after it.
-  function unitKind(token, next) {
+  function unitKind(token, previous, next) {
     if (token.kind !== 'word') return null;
     const lower = token.lower;
     const kind = HOUSE_UNITS.has(lower) ? 'house' : PLACE_UNITS.has(lower) ? 'place' : null;
     if (!kind || token.dotted || lower.length > 1) return kind;
+    if (!BARE_LETTER_UNITS.has(lower)) return null;
+    // After its name ("Москва г, Мясницкая ул").
+    if (previous && isCapitalised(previous) && (!next || next.kind === 'comma')) return kind;
     if (!next) return null;
     if (next.kind === 'number') return kind;
-    if (BARE_LETTER_UNITS.has(lower) && lower !== 'к' && isCapitalised(next) && next.kind === 'word') return kind;
+    if (lower !== 'к' && isCapitalised(next) && next.kind === 'word') return kind;
     return null;
   }
 
@@ -502,7 +506,7 @@
     let broke = false;
     for (let i = 0; i < tokens.length && !broke; i++) {
       const token = tokens[i];
-      const kind = unitKind(token, tokens[i + 1]);
+      const kind = unitKind(token, tokens[i - 1], tokens[i + 1]);
       if (token.kind === 'comma' || token.kind === 'point') {
         if (!close(false)) return { length: end, stopped: true };
         continue;
@@ -556,7 +560,9 @@
         looseEnd = token.end;
         continue;
       }
-      if (token.kind === 'word' && NAME_CONNECTORS.has(token.lower) && (mode === 'place' || capitals > 0)) continue;
+      if (token.kind === 'word' && NAME_CONNECTORS.has(token.lower) && (mode === 'place' || capitals > 0 ||
+        (tokens[i + 1] && tokens[i + 1].kind === 'word' && tokens[i + 1].lower !== token.lower &&
+          (PLACE_UNITS.has(tokens[i + 1].lower) || isCapitalised(tokens[i + 1]))))) continue;
       // "пл. Минина и Пожарского": a name of two names.
       if (token.kind === 'word' && token.lower === 'и' && mode === 'place' && named > 0 &&
         tokens[i + 1] && isCapitalised(tokens[i + 1])) continue;
@@ -642,7 +648,53 @@
   // "в адрес" also means "to": "направить в адрес Федорова Сергея".
   const TO_WHOM = /(?:^|[^А-Яа-яЁёA-Za-z])в\s+$/i;
 
+  // A keyword that fills a cell of a table's header row ("Контрагент⇥ИНН⇥
+  // Адрес"): the address is the cell under it, in the next row, when that
+  // row has as many cells. Answers undefined when the keyword is no such
+  // cell, else whether it is the row's last cell and the finding, if any.
+  function addressBelow(text, keyword, at, strong) {
+    const before = text.slice(Math.max(0, at - MAX_ADDRESS_LINE), at);
+    const lineStart = at - before.length + Math.max(before.lastIndexOf('\n'), before.lastIndexOf('\r')) + 1;
+    if (lineStart === at - before.length && lineStart > 0) return undefined;
+    const cellStart = Math.max(lineStart, at - before.length + before.lastIndexOf('\t') + 1);
+    if (text.slice(cellStart, at).trim() !== '') return undefined;
+    let pos = at + keyword.length;
+    while (pos < text.length && /[ :：\u00a0]/.test(text[pos])) pos++;
+    pos = skipQualifier(text, pos);
+    while (pos < text.length && /[ :：\u00a0]/.test(text[pos])) pos++;
+    const after = text.slice(pos, pos + MAX_ADDRESS_LINE);
+    const lineBreak = after.search(/[\r\n]/);
+    if (lineBreak < 0 && pos + after.length < text.length) return undefined;
+    const lineEnd = lineBreak < 0 ? text.length : pos + lineBreak;
+    if (pos < text.length && !/[\t\r\n]/.test(text[pos])) return undefined;
+    const header = text.slice(lineStart, lineEnd).split('\t');
+    if (header.length < 2) return undefined;
+    const column = text.slice(lineStart, at).split('\t').length - 1;
+    const last = column === header.length - 1;
+    let next = lineEnd + (text[lineEnd] === '\r' && text[lineEnd + 1] === '\n' ? 2 : 1);
+    if (next >= text.length) return { last, found: null };
+    const rowText = text.slice(next, next + MAX_ADDRESS_LINE * 2);
+    const rowBreak = rowText.search(/[\r\n]/);
+    const row = (rowBreak < 0 ? rowText : rowText.slice(0, rowBreak)).split('\t');
+    if (row.length !== header.length) return { last, found: null };
+    for (let j = 0; j < column; j++) next += row[j].length + 1;
+    const { offset, value } = addressValue(row[column]);
+    if (!value || NEXT_FIELD.test(value) || !looksLikeAddress(value, strong)) return { last, found: null };
+    const start = next + offset;
+    const end = start + value.length;
+    return { last, found: finding(text, 'address', start, end, collapse(value), strong ? 'high' : 'medium') };
+  }
+
   function addressAfter(text, keyword, at, persons) {
+    const lower = keyword.toLowerCase();
+    const below = addressBelow(text, keyword, at, lower !== 'адрес' && lower !== 'адресу');
+    if (below && below.last) return below.found;
+    return addressBeside(text, keyword, at, persons) || (below ? below.found : null);
+  }
+
+  // The address that follows its keyword on the same line and the lines
+  // that continue it.
+  function addressBeside(text, keyword, at, persons) {
     const lower = keyword.toLowerCase();
     let strong = lower !== 'адрес' && lower !== 'адресу';
     const toWhom = lower === 'адрес' && TO_WHOM.test(text.slice(Math.max(0, at - 8), at));
