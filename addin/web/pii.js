@@ -164,15 +164,19 @@
   // equipment ("заводской № 40021788512", "серийный номер …"), not a phone,
   // unless the "№" belongs to a phone word.
   const NUMBER_SIGN_BEFORE = /(?:№|(?:заводск|серийн|инвентарн|инв|зав|сер)[а-яё]*\.?\s*(?:номер|ном\.|n))\s*$/i;
+  // Ten digits with neither prefix nor brackets are a phone right after its label.
+  const PHONE_LABEL_BEFORE = /(?:тел|телефон|факс|моб|сот)[а-яё]*\.?\s*[:.]?\s*$/i;
   const PHONE_WORD_BEFORE = /(?:тел|телефон)[а-яё.]*\s*№\s*$/i;
 
   function phoneCheck(value, text, start) {
     const before = text.slice(Math.max(0, start - 24), start);
     if (NUMBER_SIGN_BEFORE.test(before) && !PHONE_WORD_BEFORE.test(before)) return false;
     // Ten digits after the trunk prefix (+7 or 8), or ten digits in all when
-    // the area code stands in brackets without a prefix.
+    // the area code stands in brackets or the phone's label just before it.
     const digits = digitsOf(value);
-    return value[0] === '(' ? digits.length === 10 : digits.length === 11;
+    if (/^(?:\+7|8)/.test(value) && digits.length === 11) return true;
+    if (digits.length !== 10) return false;
+    return value[0] === '(' || PHONE_LABEL_BEFORE.test(before);
   }
 
   // A birth date is a date whose own nearest context is a birth word: "г.р."
@@ -204,8 +208,11 @@
     return header.length === row.length ? header[column] : null;
   }
 
+  const BIRTH_BEFORE = /(?:^|[^а-яё])(?:д\.\s?р\.?|др\.?)\s*[:—-]?\s*$/i;
+
   function birthContext(text, start, end) {
     if (BIRTH_AFTER.test(text.slice(end, Math.min(text.length, end + 24)))) return true;
+    if (BIRTH_BEFORE.test(text.slice(Math.max(0, start - 12), start))) return true;
     const header = headerCell(text, start, end);
     if (header !== null) return /рожд/i.test(header);
     const before = text.slice(Math.max(0, start - 55), start);
@@ -266,13 +273,13 @@
       normal: digitsOf,
     },
     {
-      // A trunk prefix (+7 or 8) or an area code in brackets, an area code of
-      // three to five digits, and the rest of the ten digits in groups. A
+      // A trunk prefix (+7 or 8), an area code of three to five digits (in
+      // brackets or not), and the rest of the ten digits in groups. A
       // phone neither starts nor ends inside a longer run of digits (a card
       // or account number holds many 8s). Every repetition is bounded and
       // separators never match digits, so a match is tried in bounded time.
       type: 'phone',
-      re: /(?<![\d+])(?:(?:\+7|8)[\s\-]{0,3}(?:\(\s?\d{3,5}\s?\)|\d{3,5})|\(\s?\d{3,5}\s?\))[\s\-]{0,3}\d{1,3}(?:[\s\-]{0,3}\d{2,3}){1,2}(?!\d)/g,
+      re: /(?<![\d+])(?:(?:\+7|8)[\s\-]{0,3}(?:\(\s?\d{3,5}\s?\)|\d{3,5})|\(\s?\d{3,5}\s?\)|\d{3,5})[\s\-]{0,3}\d{1,3}(?:[\s\-]{0,3}\d{2,3}){1,2}(?!\d)/g,
       check: phoneCheck, confidence: () => 'high', normal: (m) => '+7' + digitsOf(m).slice(-10),
     },
     {
@@ -494,7 +501,10 @@
       else return !stopped;
       if (partEnd < 0) return false;
       end = partEnd;
+      // A town or region after the house ("ул. Ленина, д. 5, г. Тверь,
+      // Россия") lets place names follow again.
       if (houseInPart || bigNumbers > 0) houseSeen = true;
+      else if (units > 0) houseSeen = false;
       unitEnd = looseEnd = -1;
       units = numbers = bigNumbers = capitals = 0;
       houseInPart = false;
