@@ -220,7 +220,7 @@
     for (let i = tokens.length - 1; i >= 0; i--) {
       const word = tokens[i].toLowerCase();
       if (/\d/.test(word)) return false;
-      if (word.startsWith('рожд') || word.startsWith('родил')) return true;
+      if (word.startsWith('рожд') || word.startsWith('родил') || word.startsWith('родивш')) return true;
       if (OTHER_DATE_WORDS.has(word) || OTHER_DATE_STEMS.some((stem) => word.startsWith(stem))) return false;
     }
     return false;
@@ -274,12 +274,13 @@
     },
     {
       // A trunk prefix (+7 or 8), an area code of three to five digits (in
-      // brackets or not), and the rest of the ten digits in groups. A
+      // brackets or not; without the prefix it starts with 3, 4, 8 or 9, as
+      // the country's codes do), and the rest of the ten digits in groups. A
       // phone neither starts nor ends inside a longer run of digits (a card
       // or account number holds many 8s). Every repetition is bounded and
       // separators never match digits, so a match is tried in bounded time.
       type: 'phone',
-      re: /(?<![\d+])(?:(?:\+7|8)[\s\-]{0,3}(?:\(\s?\d{3,5}\s?\)|\d{3,5})|\(\s?\d{3,5}\s?\)|\d{3,5})[\s\-]{0,3}\d{1,3}(?:[\s\-]{0,3}\d{2,3}){1,2}(?!\d)/g,
+      re: /(?<![\d+])(?:(?:\+7|8)[\s\-]{0,3}(?:\(\s?\d{3,5}\s?\)|\d{3,5})|\(\s?[3489]\d{2,4}\s?\)|[3489]\d{2,4})[\s\-]{0,3}\d{1,3}(?:[\s\-]{0,3}\d{2,3}){1,2}(?!\d)/g,
       check: phoneCheck, confidence: () => 'high', normal: (m) => '+7' + digitsOf(m).slice(-10),
     },
     {
