@@ -186,6 +186,7 @@ test('an address ends after its last element and leaves the clause after it', ()
     // header cell beside it is no address.
     ['Адрес\tТелефон\nг. Самара, ул. Мичурина, д. 7\t8-846-333-44-55', 'г. Самара, ул. Мичурина, д. 7', '\t8-846'],
     ['Контрагент\tКПП\tАдрес\r\nООО «Ромашка»\t770101001\tг. Москва, ул. Садовая, д. 1\r\n', 'г. Москва, ул. Садовая, д. 1', '\r\n'],
+    ['Почтовый индекс и адрес\tТелефон\n170100\tг. Тверь', null, ''],
     // Not an address: a header cell, a phrase, a lowercase remark.
     ['Адрес\tТелефон', null, ''],
     ['Адрес\tТелефон\nуточняется\t8-846-333-44-55', null, ''],
@@ -197,6 +198,16 @@ test('an address ends after its last element and leaves the clause after it', ()
     assert.deepEqual(found.map((f) => f.text), value === null ? [] : [value], text);
     if (value !== null) assert.ok(text.slice(found[0].end).startsWith(after), text);
   }
+});
+
+test('in a table, each row takes the header cell above it as its context', () => {
+  const text = 'ФИО\tДата рождения\tДата приёма\tАдрес проживания\r\n' +
+    'Громов П. И.\t05.05.1975\t01.02.2020\tг. Калуга, ул. Кирова, д. 1\r\n' +
+    'Сомова И. Ю.\t17.08.1988\t03.04.2021\t\r\n' +
+    'Лисин А. А.\t01.01.1990\t05.06.2022\tг. Калуга, пл. Победы, д. 4, кв. 8\r\n' +
+    'Итого: 3 человека';
+  assert.deepEqual(pii.detect(text).filter((f) => f.type === 'birthdate' || f.type === 'address').map((f) => f.text),
+    ['05.05.1975', 'г. Калуга, ул. Кирова, д. 1', '17.08.1988', '01.01.1990', 'г. Калуга, пл. Победы, д. 4, кв. 8']);
 });
 
 test('replacing every finding of a parties block keeps the words around them', () => {
@@ -267,13 +278,18 @@ test('written forms of passports, accounts, KPPs and phones', () => {
 
 test('hostile shapes are read in linear time', () => {
   const shapes = ['адрес: г. ', 'Адрес: г. «', 'Адрес: г. Москва,\n', 'рождения 01.02.1990 ', '8-', 'a.', '(812) ',
-    'адрес проживания ', 'Адрес: д. 5, ', 'Адрес\t', 'Адрес\tг. Тверь\n'];
+    'адрес проживания ', 'Адрес: д. 5, ', 'Адрес\t', 'Адрес\tг. Тверь\n', 'Адрес\tДата\n01.02.1990\tг. Тверь\n'];
   for (const unit of shapes) {
     const text = unit.repeat(Math.ceil(60000 / unit.length));
     const started = Date.now();
     pii.detect(text);
     assert.ok(Date.now() - started < 10000, unit);
   }
+});
+
+test('a text with more findings than a call takes arguments is still read', () => {
+  const found = pii.detect('Директор Иванов Иван. '.repeat(140000));
+  assert.equal(found.length, 140000);
 });
 
 test('names by the fallback rules need three words or a context word', () => {

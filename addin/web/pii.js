@@ -190,30 +190,71 @@
     'регистрац', 'подписан', 'составлен', 'действ', 'оконч', 'начал', 'истека', 'издан', 'вступ',
     'утвержд', 'заполн', 'получ', 'оформл', 'смерт', 'умер'];
 
-  // In a table row under a header row of as many cells, the date's own
-  // header cell: the text of that cell, or null outside such a table.
-  function headerCell(text, start, end) {
-    const lineStart = Math.max(text.lastIndexOf('\n', start - 1), text.lastIndexOf('\r', start - 1)) + 1;
-    if (lineStart < 2 || start - lineStart > 400) return null;
-    let lineEnd = text.slice(end, end + 400).search(/[\r\n]/);
-    lineEnd = lineEnd < 0 ? Math.min(text.length, end + 400) : end + lineEnd;
-    const row = text.slice(lineStart, lineEnd).split('\t');
-    if (row.length < 2) return null;
-    const column = text.slice(lineStart, start).split('\t').length - 1;
-    let headerEnd = lineStart - 1;
-    if (text[headerEnd] === '\n' && text[headerEnd - 1] === '\r') headerEnd--;
-    const headerStart = Math.max(text.lastIndexOf('\n', headerEnd - 1), text.lastIndexOf('\r', headerEnd - 1)) + 1;
-    if (headerEnd - headerStart > 400) return null;
-    const header = text.slice(headerStart, headerEnd).split('\t');
-    return header.length === row.length ? header[column] : null;
+  // Rows and cells of the tables in a text: lines whose cells are split by
+  // tabs. A run of lines with the same number of cells is one table, and its
+  // first line is its header row. Built once per detection, in linear time.
+  function tableIndex(text) {
+    const starts = [0];
+    const ends = [];
+    const tabs = [];
+    let count = 0;
+    for (let i = 0; i < text.length; i++) {
+      const c = text[i];
+      if (c === '\t') count++;
+      else if (c === '\n' || c === '\r') {
+        ends.push(i);
+        tabs.push(count);
+        count = 0;
+        if (c === '\r' && text[i + 1] === '\n') i++;
+        starts.push(i + 1);
+      }
+    }
+    ends.push(text.length);
+    tabs.push(count);
+    const header = new Int32Array(starts.length);
+    for (let line = 0; line < starts.length; line++) {
+      header[line] = line > 0 && tabs[line] > 0 && tabs[line - 1] === tabs[line] ? header[line - 1] : line;
+    }
+    const lineOf = (pos) => {
+      let lo = 0;
+      let hi = starts.length - 1;
+      while (lo < hi) {
+        const mid = (lo + hi + 1) >> 1;
+        if (starts[mid] <= pos) lo = mid;
+        else hi = mid - 1;
+      }
+      return lo;
+    };
+    const split = new Map();
+    const cells = (line) => {
+      if (!split.has(line)) split.set(line, text.slice(starts[line], ends[line]).split('\t'));
+      return split.get(line);
+    };
+    const columnAt = (line, pos) => {
+      let column = 0;
+      for (let i = starts[line]; i < pos; i++) if (text[i] === '\t') column++;
+      return column;
+    };
+    return { starts, ends, tabs, header, lineOf, cells, columnAt };
+  }
+
+  // The header cell above a position in a table's row below its header,
+  // or null outside such a row.
+  function headerCell(table, pos) {
+    if (!table) return null;
+    const line = table.lineOf(pos);
+    if (table.tabs[line] === 0 || pos - table.starts[line] > 2000) return null;
+    const top = table.header[line];
+    if (top === line) return null;
+    return table.cells(top)[table.columnAt(line, pos)];
   }
 
   const BIRTH_BEFORE = /(?:^|[^а-яё])(?:д\.\s?р\.?|др\.?)\s*[:—-]?\s*$/i;
 
-  function birthContext(text, start, end) {
+  function birthContext(text, start, end, table) {
     if (BIRTH_AFTER.test(text.slice(end, Math.min(text.length, end + 24)))) return true;
     if (BIRTH_BEFORE.test(text.slice(Math.max(0, start - 12), start))) return true;
-    const header = headerCell(text, start, end);
+    const header = headerCell(table, start);
     if (header !== null) return /рожд/i.test(header);
     const before = text.slice(Math.max(0, start - 55), start);
     const tokens = before.match(BACK_TOKEN) || [];
@@ -291,12 +332,12 @@
     },
     {
       type: 'birthdate', re: /\b(?:\d{2}[./-]\d{2}[./-]\d{4}|\d{4}-\d{2}-\d{2})\b/g,
-      check: (m, t, s, e) => birthContext(t, s, e),
+      check: (m, t, s, e, table) => birthContext(t, s, e, table),
       confidence: () => 'high', normal: (m) => m,
     },
   ];
 
-  function detectNumbers(text, det, out) {
+  function detectNumbers(text, det, out, table) {
     const re = new RegExp(det.re.source, det.re.flags);
     let m;
     while ((m = re.exec(text)) !== null) {
@@ -304,7 +345,7 @@
       if (det.trimTail) value = value.replace(/[ -]+$/, '');
       const start = m.index;
       const end = start + value.length;
-      if (!det.check(value, text, start, end)) continue;
+      if (!det.check(value, text, start, end, table)) continue;
       out.push(finding(text, det.type, start, end, det.normal(value), det.confidence(text, start, end)));
     }
   }
@@ -313,6 +354,7 @@
 
   const ADDRESS_KEYWORD = /(?<![А-Яа-яЁёA-Za-z])(?:юридический\s+адрес|юр\.?\s*адрес|фактический\s+адрес|почтовый\s+адрес|адрес\s+места\s+(?:нахождения|жительства)|место\s+нахождения|местонахождени[ея]|место\s+(?:жительства|регистрации|пребывания)|адрес\s+регистрации|зарегистрирован[а-яё]*\s+по\s+адресу|проживает\s+по\s+адресу|адрес(?:у)?)(?![А-Яа-яЁёA-Za-z])/gi;
   const ADDRESS_UNIT = /(?:^|[\s,.])(?:г\.|город|ул\.|улица|пр-?т|проспект|пер\.|переулок|шоссе|наб\.|набережная|бул\.|бульвар|пл\.|площадь|проезд|туп\.|тупик|мкр\.|микрорайон|пос\.|посёлок|поселок|д\.|дом|корп\.|корпус|стр\.|строение|кв\.|квартира|оф\.|офис|пом\.|помещение|владение|лит\.|литера|этаж|каб\.|кабинет|регион|область|обл\.|край|республика|респ\.|район|р-н|индекс)(?=$|[\s,.])/i;
+  const ADDRESS_KEYWORD_START = new RegExp('^' + ADDRESS_KEYWORD.source, 'i');
   const POSTAL_CODE = /\b\d{6}\b/;
   const NEXT_FIELD = /^(?:ИНН|КПП|ОГРН|ОГРНИП|БИК|р\/с|расч[её]тн|тел\.?|телефон|факс|e-?mail|почта|банк|дата|подпись|исполнитель|заказчик|директор|стороны|юр\.?\s*адрес|фактический\s+адрес|почтовый\s+адрес|адрес)(?=$|[\s,;:.])/i;
   const CONTINUATION = /^(?:пр-?т|проспект|ул\.|улица|пер\.|переулок|шоссе|наб\.|набережная|бул\.|бульвар|пл\.|площадь|проезд|туп\.|тупик|мкр\.|микрорайон|пос\.|посёлок|поселок|д\.|дом|корп\.|корпус|стр\.|строение|кв\.|квартира|оф\.|офис|пом\.|помещение|владение|лит\.|литера|этаж|каб\.|кабинет|г\.|город)/i;
@@ -659,48 +701,51 @@
   // "в адрес" also means "to": "направить в адрес Федорова Сергея".
   const TO_WHOM = /(?:^|[^А-Яа-яЁёA-Za-z])в\s+$/i;
 
+  const MAX_TABLE_ROWS = 200;
+
   // A keyword that fills a cell of a table's header row ("Контрагент⇥ИНН⇥
-  // Адрес"): the address is the cell under it, in the next row, when that
-  // row has as many cells. Answers undefined when the keyword is no such
-  // cell, else whether it is the row's last cell and the finding, if any.
-  function addressBelow(text, keyword, at, strong) {
-    const before = text.slice(Math.max(0, at - MAX_ADDRESS_LINE), at);
-    const lineStart = at - before.length + Math.max(before.lastIndexOf('\n'), before.lastIndexOf('\r')) + 1;
-    if (lineStart === at - before.length && lineStart > 0) return undefined;
-    const cellStart = Math.max(lineStart, at - before.length + before.lastIndexOf('\t') + 1);
+  // Адрес"): the addresses are the cells under it, in the rows below that
+  // have as many cells. Answers undefined when the keyword is no such cell,
+  // else whether it is the row's last cell and the findings.
+  function addressesBelow(text, keyword, at, strong, table) {
+    if (!table) return undefined;
+    const line = table.lineOf(at);
+    if (table.tabs[line] === 0 || table.header[line] !== line || at - table.starts[line] > MAX_ADDRESS_LINE) {
+      return undefined;
+    }
+    const column = table.columnAt(line, at);
+    const header = table.cells(line);
+    let cellStart = table.starts[line];
+    for (let j = 0; j < column; j++) cellStart += header[j].length + 1;
     if (text.slice(cellStart, at).trim() !== '') return undefined;
-    let pos = at + keyword.length;
-    while (pos < text.length && /[ :：\u00a0]/.test(text[pos])) pos++;
-    pos = skipQualifier(text, pos);
-    while (pos < text.length && /[ :：\u00a0]/.test(text[pos])) pos++;
-    const after = text.slice(pos, pos + MAX_ADDRESS_LINE);
-    const lineBreak = after.search(/[\r\n]/);
-    if (lineBreak < 0 && pos + after.length < text.length) return undefined;
-    const lineEnd = lineBreak < 0 ? text.length : pos + lineBreak;
-    if (pos < text.length && !/[\t\r\n]/.test(text[pos])) return undefined;
-    const header = text.slice(lineStart, lineEnd).split('\t');
-    if (header.length < 2) return undefined;
-    const column = text.slice(lineStart, at).split('\t').length - 1;
-    const last = column === header.length - 1;
-    let next = lineEnd + (text[lineEnd] === '\r' && text[lineEnd + 1] === '\n' ? 2 : 1);
-    if (next >= text.length) return { last, found: null };
-    const rowText = text.slice(next, next + MAX_ADDRESS_LINE * 2);
-    const rowBreak = rowText.search(/[\r\n]/);
-    const row = (rowBreak < 0 ? rowText : rowText.slice(0, rowBreak)).split('\t');
-    if (row.length !== header.length) return { last, found: null };
-    for (let j = 0; j < column; j++) next += row[j].length + 1;
-    const { offset, value } = addressValue(row[column]);
-    if (!value || NEXT_FIELD.test(value) || !looksLikeAddress(value, strong)) return { last, found: null };
-    const start = next + offset;
-    const end = start + value.length;
-    return { last, found: finding(text, 'address', start, end, collapse(value), strong ? 'high' : 'medium') };
+    const cell = header[column];
+    let pos = at - cellStart + keyword.length;
+    while (pos < cell.length && /[ :：\u00a0]/.test(cell[pos])) pos++;
+    pos = skipQualifier(cell, pos);
+    if (cell.slice(pos).replace(/[\s:：]+/g, '') !== '') return undefined;
+    const found = [];
+    for (let row = line + 1; row < table.starts.length && row <= line + MAX_TABLE_ROWS && table.header[row] === line; row++) {
+      const cells = table.cells(row);
+      let start = table.starts[row];
+      for (let j = 0; j < column; j++) start += cells[j].length + 1;
+      const { offset, value } = addressValue(cells[column].slice(0, MAX_ADDRESS_LINE));
+      if (!value) continue;
+      if (NEXT_FIELD.test(value) || ADDRESS_KEYWORD_START.test(value)) break;
+      if (!looksLikeAddress(value, strong)) continue;
+      found.push(finding(text, 'address', start + offset, start + offset + value.length, collapse(value),
+        strong ? 'high' : 'medium'));
+    }
+    return { last: column === table.tabs[line], found };
   }
 
-  function addressAfter(text, keyword, at, persons) {
+  // The addresses a keyword introduces.
+  function addressesAfter(text, keyword, at, persons, table) {
     const lower = keyword.toLowerCase();
-    const below = addressBelow(text, keyword, at, lower !== 'адрес' && lower !== 'адресу');
+    const below = addressesBelow(text, keyword, at, lower !== 'адрес' && lower !== 'адресу', table);
     if (below && below.last) return below.found;
-    return addressBeside(text, keyword, at, persons) || (below ? below.found : null);
+    const beside = addressBeside(text, keyword, at, persons);
+    if (beside) return [beside];
+    return below ? below.found : [];
   }
 
   // The address that follows its keyword on the same line and the lines
@@ -782,12 +827,11 @@
 
   // `persons` are the recogniser's name findings in the same text (none
   // without it: the simple name rules would take a street's name for one).
-  function detectAddresses(text, persons, out) {
+  function detectAddresses(text, persons, out, table) {
     const re = new RegExp(ADDRESS_KEYWORD.source, ADDRESS_KEYWORD.flags);
     let m;
     while ((m = re.exec(text)) !== null) {
-      const found = addressAfter(text, m[0], m.index, persons);
-      if (found) out.push(found);
+      for (const found of addressesAfter(text, m[0], m.index, persons, table)) out.push(found);
     }
   }
 
@@ -864,13 +908,15 @@
   function detect(input) {
     const text = input == null ? '' : String(input);
     const all = [];
-    for (const det of NUMBER_DETECTORS) detectNumbers(text, det, all);
+    const table = text.includes('\t') ? tableIndex(text) : null;
+    for (const det of NUMBER_DETECTORS) detectNumbers(text, det, all, table);
     const names = [];
     const ner = recogniser();
     if (ner) detectNamesWithRecogniser(ner, text, names);
     else detectNamesByRules(text, names);
-    detectAddresses(text, ner ? names : [], all);
-    all.push(...names);
+    detectAddresses(text, ner ? names : [], all, table);
+    // One by one: spreading a long list into the call's arguments overflows the stack.
+    for (const name of names) all.push(name);
 
     const ranked = all.map((f, i) => ({ f, i }));
     ranked.sort((a, b) =>
