@@ -496,7 +496,8 @@
     return token.kind === 'quoted' || (token.kind === 'word' && /^[А-ЯЁA-Z]/.test(token.text));
   }
 
-  // The unit kind of a word token ('place', 'house' or null), given the token after it.
+  // The unit kind of a word token ('place', 'house' or null), given the
+  // tokens around it.
   function unitKind(token, previous, next) {
     if (token.kind !== 'word') return null;
     const lower = token.lower;
@@ -528,14 +529,14 @@
     let mode = null; // 'place' or 'house' while reading a unit's name
     let named = 0; // tokens of that name so far
     let plainD = false; // the unit is "д." with no number yet: a village may follow
+    let leadingLower = false; // a lowercase first part, pending the next part
 
     // Closes the part; returns false when it is no address element.
-    let leadingLower = null; // a lowercase first part, pending the next part
     const close = (stopped) => {
       if (leadingLower) {
         if (units + numbers + capitals === 0) return !stopped;
         if (units === 0) return false;
-        leadingLower = null;
+        leadingLower = false;
       }
       let partEnd = -1;
       if (units > 0) partEnd = stopped ? unitEnd : Math.max(unitEnd, looseEnd);
@@ -568,7 +569,7 @@
         units++;
         mode = kind;
         named = 0;
-        plainD = kind === 'house' && (token.lower === 'д' || token.lower === 'дер');
+        plainD = token.lower === 'д';
         if (kind === 'house') houseInPart = true;
         unitEnd = token.end;
         continue;
@@ -594,7 +595,11 @@
       if (isCapitalised(token)) {
         const short = token.kind === 'word' && SHORT_CAPS.test(token.text);
         if (mode === 'place' || (mode === 'house' && plainD && named === 0)) {
-          mode = 'place';
+          if (mode === 'house') {
+            // "д. Кудрово": a village, not a house.
+            houseInPart = false;
+            mode = 'place';
+          }
           named++;
           unitEnd = token.end;
           continue;
@@ -623,7 +628,7 @@
         tokens[i + 1] && tokens[i + 1].kind === 'comma') {
         // A town written in lowercase at the start ("спб, ул. Марата 25"):
         // kept only when an element with a unit follows it.
-        leadingLower = token;
+        leadingLower = true;
         continue;
       }
       if (token.kind === 'word' && mode === 'place' && named === 0 && tokens[i - 1] && tokens[i - 1].dotted) {
@@ -759,7 +764,8 @@
     const colon = /[:：]/.test(text.slice(at + keyword.length, pos));
     if (pos >= text.length) return null;
     if (NOT_AN_ADDRESS.test(text.slice(pos, pos + 16))) return null;
-    const qualified = skipQualifier(text, pos);
+    // Qualifying words stand before the colon, not after it.
+    const qualified = colon ? pos : skipQualifier(text, pos);
     if (qualified > pos) {
       strong = true;
       pos = qualified;
@@ -925,7 +931,7 @@
       a.i - b.i);
     // Accepted findings never overlap, so the characters they cover are
     // counted in a Fenwick tree: asking whether a span holds any takes
-    // logarithmic time, and marking them is linear in the text overall.
+    // logarithmic time, and each character is marked at most once.
     const covered = new Int32Array(text.length + 1);
     const coveredBefore = (pos) => {
       let sum = 0;
