@@ -672,6 +672,7 @@
       (CONTINUATION.test(value) && value.length >= 3);
   }
 
+  const FIELD_LABEL = /^[А-Яа-яЁёA-Za-z][А-Яа-яЁёA-Za-z ./-]{0,39}:/;
   const MAX_ADDRESS_LINE = 400;
   const MAX_ADDRESS_LINES = 8;
 
@@ -801,6 +802,8 @@
       if (!value) break;
       if (lines > 0) {
         if (NEXT_FIELD.test(value) || POSTAL_CODE.test(value.slice(0, 12))) break;
+        // A line that opens with a label of its own ("Офис:") is another field.
+        if (FIELD_LABEL.test(text.slice(valueStart, lineEnd))) break;
         if (!OPEN_END.test(previous) && !CONTINUATION.test(value)) break;
         // A sentence that ended with the previous line ends the address.
         if (endsWithSentence(previous) && /^[А-ЯЁA-Z]/.test(value)) break;
