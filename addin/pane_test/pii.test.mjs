@@ -210,6 +210,15 @@ test('in a table, each row takes the header cell above it as its context', () =>
     'Итого: 3 человека';
   assert.deepEqual(pii.detect(text).filter((f) => f.type === 'birthdate' || f.type === 'address').map((f) => f.text),
     ['05.05.1975', 'г. Калуга, ул. Кирова, д. 1', '17.08.1988', '01.01.1990', 'г. Калуга, пл. Победы, д. 4, кв. 8']);
+
+  // Numbers far below their header still take its words; a header names a
+  // nine-digit number before the labels that stand near it.
+  const numbers = 'Получатель\tБИК\tКПП\tПаспорт представителя\n' +
+    'ООО «Альфа»\t044525225\t770701001\t4510 123456\n' +
+    'ООО «Бета», дочернее общество группы компаний\t044525974\t773001001\t4511 654321';
+  assert.deepEqual(pii.detect(numbers).map((f) => [f.type, f.text]), [
+    ['bik', '044525225'], ['kpp', '770701001'], ['passport', '4510 123456'],
+    ['bik', '044525974'], ['kpp', '773001001'], ['passport', '4511 654321']]);
 });
 
 test('replacing every finding of a parties block keeps the words around them', () => {

@@ -141,10 +141,21 @@
     };
   }
 
-  // A nine-digit number is a KPP or a BIK by its own label: the nearest of
-  // "КПП" and "БИК" before it, else the nearest after it; "банк" alone makes
-  // it a BIK ("КПП банка 770701001" is a KPP).
-  function nineDigitKind(text, start, end) {
+  // Whether the context words of a number stand near it or in the header
+  // cell of its table column.
+  function near(text, start, end, words, table) {
+    if (nearWords(text, start, end, words, 55)) return true;
+    const header = headerCell(table, start);
+    return header !== null && words.some((w) => header.toLowerCase().includes(w));
+  }
+
+  // A nine-digit number is a KPP or a BIK by its own label: the header cell
+  // of its table column, else the nearest of "КПП" and "БИК" before it, else
+  // the nearest after it; "банк" alone makes it a BIK ("КПП банка
+  // 770701001" is a KPP).
+  function nineDigitKind(text, start, end, table) {
+    const header = (headerCell(table, start) || '').toLowerCase();
+    if (header.includes('кпп') !== header.includes('бик')) return header.includes('кпп') ? 'kpp' : 'bik';
     const before = text.slice(Math.max(0, start - 55), start).toLowerCase();
     const kppBefore = before.lastIndexOf('кпп');
     const bikBefore = before.lastIndexOf('бик');
@@ -271,38 +282,38 @@
   const NUMBER_DETECTORS = [
     {
       type: 'inn', re: /\b\d{10}\b|\b\d{12}\b/g, check: innValid,
-      confidence: (t, s, e) => (nearWords(t, s, e, ['инн'], 55) ? 'high' : 'medium'),
+      confidence: (t, s, e, table) => (near(t, s, e, ['инн'], table) ? 'high' : 'medium'),
       normal: (m) => m,
     },
     {
       type: 'snils', re: /\b\d{3}[- ]?\d{3}[- ]?\d{3}[ ]?\d{2}\b/g, check: snilsValid,
-      confidence: (t, s, e) => (nearWords(t, s, e, ['снилс', 'страховое свидетельство'], 55) ? 'high' : 'medium'),
+      confidence: (t, s, e, table) => (near(t, s, e, ['снилс', 'страховое свидетельство'], table) ? 'high' : 'medium'),
       normal: digitsOf,
     },
     {
       type: 'ogrn', re: /\b\d{13}\b|\b\d{15}\b/g, check: ogrnValid,
-      confidence: (t, s, e) => (nearWords(t, s, e, ['огрн', 'огрнип'], 55) ? 'high' : 'medium'),
+      confidence: (t, s, e, table) => (near(t, s, e, ['огрн', 'огрнип'], table) ? 'high' : 'medium'),
       normal: (m) => m,
     },
     {
       // Series and number together ("4510 123456"), or written apart:
       // "серия 45 10 № 123456", "серии 4510, номер 123456".
       type: 'passport', re: /\b\d{2} ?\d{2}(?:,? {0,3}(?:№|номер:?) {0,3}| ?)\d{6}\b/g,
-      check: (m, t, s, e) => nearWords(t, s, e, ['паспорт', 'серия', 'серии', 'выдан', 'код подразделения'], 55),
+      check: (m, t, s, e, table) => near(t, s, e, ['паспорт', 'серия', 'серии', 'выдан', 'код подразделения'], table),
       confidence: () => 'high', normal: digitsOf,
     },
     {
       type: 'bank_account', re: /\b\d{20}\b/g,
-      check: (m, t, s, e) => nearWords(t, s, e, ['р/с', 'расч', 'расчет', 'расчёт', 'счет', 'счёт', 'банковск',
-        'к/с', 'кор. сч', 'кор.сч', 'корр', 'кор/с', 'сч.', 'сч №', 'л/с', 'лицев'], 55),
+      check: (m, t, s, e, table) => near(t, s, e, ['р/с', 'расч', 'расчет', 'расчёт', 'счет', 'счёт', 'банковск',
+        'к/с', 'кор. сч', 'кор.сч', 'корр', 'кор/с', 'сч.', 'сч №', 'л/с', 'лицев'], table),
       confidence: () => 'medium', normal: (m) => m,
     },
     {
-      type: 'bik', re: /\b\d{9}\b/g, check: (m, t, s, e) => nineDigitKind(t, s, e) === 'bik',
+      type: 'bik', re: /\b\d{9}\b/g, check: (m, t, s, e, table) => nineDigitKind(t, s, e, table) === 'bik',
       confidence: () => 'medium', normal: (m) => m,
     },
     {
-      type: 'kpp', re: /\b\d{9}\b/g, check: (m, t, s, e) => nineDigitKind(t, s, e) === 'kpp',
+      type: 'kpp', re: /\b\d{9}\b/g, check: (m, t, s, e, table) => nineDigitKind(t, s, e, table) === 'kpp',
       confidence: () => 'medium', normal: (m) => m,
     },
     {
@@ -310,7 +321,7 @@
       // follows; that separator is left out of the finding so the word keeps
       // its space when the card number is replaced.
       type: 'card', re: /\b(?:\d[ -]?){15,19}\b/g, check: luhnValid, trimTail: true,
-      confidence: (t, s, e) => (nearWords(t, s, e, ['карта', 'карты', 'card'], 55) ? 'high' : 'medium'),
+      confidence: (t, s, e, table) => (near(t, s, e, ['карта', 'карты', 'card'], table) ? 'high' : 'medium'),
       normal: digitsOf,
     },
     {
@@ -346,7 +357,7 @@
       const start = m.index;
       const end = start + value.length;
       if (!det.check(value, text, start, end, table)) continue;
-      out.push(finding(text, det.type, start, end, det.normal(value), det.confidence(text, start, end)));
+      out.push(finding(text, det.type, start, end, det.normal(value), det.confidence(text, start, end, table)));
     }
   }
 
