@@ -459,17 +459,20 @@
     return m ? m[0] : null;
   }
 
-  // Splits a line into tokens: { kind, text, start, end, lower, dotted }.
-  // Kinds: word, number, quoted, comma, point, sign (№), other.
+  // The tokens of a line, read as far as they are asked for: a function of
+  // the index that answers { kind, text, start, end, lower, dotted }, or
+  // undefined past the end. Kinds: word, number, quoted, comma, point, sign
+  // (№), other.
   function addressTokens(line) {
     const tokens = [];
     let pos = 0;
-    while (pos < line.length) {
-      const space = tokenAt(SPACE_TOKEN, line, pos);
-      if (space) {
+    const readOne = () => {
+      while (pos < line.length) {
+        const space = tokenAt(SPACE_TOKEN, line, pos);
+        if (!space) break;
         pos += space.length;
-        continue;
       }
+      if (pos >= line.length) return false;
       const word = tokenAt(WORD_TOKEN, line, pos);
       if (word) {
         const lower = word.toLowerCase();
@@ -481,26 +484,32 @@
         const end = pos + word.length + (dotted ? 1 : 0);
         tokens.push({ kind: 'word', text: word, start: pos, end, lower, dotted });
         pos = end;
-        continue;
+        return true;
       }
       const number = tokenAt(NUMBER_TOKEN, line, pos);
       if (number) {
         tokens.push({ kind: 'number', text: number, start: pos, end: pos + number.length });
         pos += number.length;
-        continue;
+        return true;
       }
       const quoted = tokenAt(QUOTED_TOKEN, line, pos);
       if (quoted) {
         tokens.push({ kind: 'quoted', text: quoted, start: pos, end: pos + quoted.length });
         pos += quoted.length;
-        continue;
+        return true;
       }
       const ch = line[pos];
       const kind = ch === ',' ? 'comma' : ch === '.' ? 'point' : ch === '№' ? 'sign' : 'other';
       tokens.push({ kind, text: ch, start: pos, end: pos + 1 });
       pos++;
-    }
-    return tokens;
+      return true;
+    };
+    return (index) => {
+      while (tokens.length <= index) {
+        if (!readOne()) break;
+      }
+      return tokens[index];
+    };
   }
 
   function isCapitalised(token) {
@@ -526,7 +535,7 @@
   // How much of a line's value is address: { length, stopped }, where
   // stopped tells that something other than address followed it.
   function addressExtent(value) {
-    const tokens = addressTokens(value);
+    const tokenAtIndex = addressTokens(value);
     let end = 0;
     let houseSeen = false;
     // The part being read.
@@ -569,9 +578,10 @@
     };
 
     let broke = false;
-    for (let i = 0; i < tokens.length && !broke; i++) {
-      const token = tokens[i];
-      const kind = unitKind(token, tokens[i - 1], tokens[i + 1]);
+    for (let i = 0; !broke; i++) {
+      const token = tokenAtIndex(i);
+      if (!token) break;
+      const kind = unitKind(token, tokenAtIndex(i - 1), tokenAtIndex(i + 1));
       if (token.kind === 'comma' || token.kind === 'point') {
         if (!close(false)) return { length: end, stopped: true };
         continue;
@@ -630,19 +640,19 @@
         continue;
       }
       if (token.kind === 'word' && NAME_CONNECTORS.has(token.lower) && (mode === 'place' || capitals > 0 ||
-        (tokens[i + 1] && tokens[i + 1].kind === 'word' && tokens[i + 1].lower !== token.lower &&
-          (PLACE_UNITS.has(tokens[i + 1].lower) || isCapitalised(tokens[i + 1]))))) continue;
+        (tokenAtIndex(i + 1) && tokenAtIndex(i + 1).kind === 'word' && tokenAtIndex(i + 1).lower !== token.lower &&
+          (PLACE_UNITS.has(tokenAtIndex(i + 1).lower) || isCapitalised(tokenAtIndex(i + 1)))))) continue;
       // "пл. Минина и Пожарского": a name of two names.
       if (token.kind === 'word' && token.lower === 'и' && mode === 'place' && named > 0 &&
-        tokens[i + 1] && isCapitalised(tokens[i + 1])) continue;
+        tokenAtIndex(i + 1) && isCapitalised(tokenAtIndex(i + 1))) continue;
       if (token.kind === 'word' && i === 0 &&
-        tokens[i + 1] && tokens[i + 1].kind === 'comma') {
+        tokenAtIndex(i + 1) && tokenAtIndex(i + 1).kind === 'comma') {
         // A town written in lowercase at the start ("спб, ул. Марата 25"):
         // kept only when an element with a unit follows it.
         leadingLower = true;
         continue;
       }
-      if (token.kind === 'word' && mode === 'place' && named === 0 && tokens[i - 1] && tokens[i - 1].dotted) {
+      if (token.kind === 'word' && mode === 'place' && named === 0 && tokenAtIndex(i - 1) && tokenAtIndex(i - 1).dotted) {
         // A street written in lowercase after its unit ("ул. садовая").
         named++;
         unitEnd = token.end;
