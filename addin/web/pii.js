@@ -194,7 +194,7 @@
   // or "года рождения" right after it, or, looking back from it, a word of
   // birth ("рождения", "родился") before any word that makes it another date
   // ("выдан", "от", "с", "принят", "по") or an earlier date.
-  const BIRTH_AFTER = /^\s*(?:г\.?\s*р\.?(?![а-яё])|гр\.|(?:года?|г\.)\s*рожд|\(?\s*дата\s+рожд|рожд|родил)/i;
+  const BIRTH_AFTER = /^\s*[—–-]?\s*(?:г\.?\s*р\.?(?![а-яё])|гр\.|(?:года?|г\.)\s*рожд|\(?\s*дата\s+рожд|рожд|родил)/i;
   const BACK_TOKEN = /\d{2}[./-]\d{2}[./-]\d{4}|\d{4}-\d{2}-\d{2}|[а-яёa-z]+/gi;
   const OTHER_DATE_WORDS = new Set(['от', 'с', 'со', 'по', 'до', 'на', 'за', 'к']);
   const OTHER_DATE_STEMS = ['выда', 'выдач', 'приня', 'прием', 'приём', 'уволен', 'увольн', 'заключ', 'зарегистр',
@@ -260,10 +260,14 @@
     return table.cells(top)[table.columnAt(line, pos)];
   }
 
+  const LABEL_AFTER = /^\s*[—–-]\s*[а-яё]/i;
   const BIRTH_BEFORE = /(?:^|[^а-яё])(?:д\.\s?р\.?|др\.?)\s*[:—-]?\s*$/i;
 
   function birthContext(text, start, end, table) {
-    if (BIRTH_AFTER.test(text.slice(end, Math.min(text.length, end + 24)))) return true;
+    const after = text.slice(end, Math.min(text.length, end + 24));
+    if (BIRTH_AFTER.test(after)) return true;
+    // A label after a dash names the date ("03.04.2015 — дата выдачи").
+    if (LABEL_AFTER.test(after)) return false;
     if (BIRTH_BEFORE.test(text.slice(Math.max(0, start - 12), start))) return true;
     const header = headerCell(table, start);
     if (header !== null) return /рожд/i.test(header);
