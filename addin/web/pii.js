@@ -428,8 +428,8 @@
   // run of capitalised words (a town, a region, a street) before any house.
   // The value ends after its last element: the first part that is none, or
   // a lowercase word that belongs to no element ("именуемая", "в лице",
-  // "действующий", "с одной стороны", a verb, an amount), a bracket or a dash
-  // ends it. Every token is read once, so the cost is linear in the line.
+  // "действующий", "с одной стороны", a verb, an amount) or an opening
+  // bracket ends it before its part, a dash or a closing bracket after it. Every token is read once, so the cost is linear in the line.
 
   // Units naming a place (their name follows them or stands before them).
   const PLACE_UNITS = new Set(('г гор город ул улица пр пр-т пр-кт просп проспект пер переулок ш шоссе ' +
@@ -589,6 +589,12 @@
       if (token.kind === 'comma' || token.kind === 'point') {
         if (!close(false)) return { length: end, stopped: true };
         continue;
+      }
+      // A dash or a closing bracket ends the address with the part before it
+      // ("ул. Баумана, 44 — больше не действует", "(ул. Мира, 3)").
+      if (token.kind === 'other' && (token.text === '—' || token.text === '–' || token.text === ')')) {
+        close(false);
+        return { length: end, stopped: true };
       }
       if (kind) {
         units++;
