@@ -63,16 +63,24 @@ size_t start_tag_end(std::string_view text, size_t pos, std::string_view name, T
 // drawings and objects, symbols, note marks, field characters and the like.
 // Text never moves across one of them.
 bool is_mark(std::string_view name) {
-  static constexpr std::string_view kMarks[] = {
-      "tab",          "ptab",         "br",          "cr",
-      "drawing",      "pict",         "object",      "contentPart",
-      "sym",          "noBreakHyphen", "fldChar",    "footnoteReference",
-      "endnoteReference", "footnoteRef", "endnoteRef", "annotationRef",
-      "separator",    "continuationSeparator", "pgNum", "dayShort",
-      "dayLong",      "monthShort",   "monthLong",   "yearShort",
-      "yearLong",
-  };
-  return std::find(std::begin(kMarks), std::end(kMarks), name) != std::end(kMarks);
+  // Sorted by length, so most names are told apart by their length alone.
+  switch (name.size()) {
+    case 2: return name == "br" || name == "cr";
+    case 3: return name == "tab" || name == "sym";
+    case 4: return name == "ptab" || name == "pict";
+    case 5: return name == "pgNum";
+    case 6: return name == "object";
+    case 7: return name == "drawing" || name == "fldChar" || name == "dayLong";
+    case 8: return name == "dayShort" || name == "yearLong";
+    case 9: return name == "monthLong" || name == "yearShort" || name == "separator";
+    case 10: return name == "monthShort" || name == "endnoteRef";
+    case 11: return name == "contentPart" || name == "footnoteRef";
+    case 13: return name == "noBreakHyphen" || name == "annotationRef";
+    case 16: return name == "endnoteReference";
+    case 17: return name == "footnoteReference";
+    case 21: return name == "continuationSeparator";
+    default: return false;
+  }
 }
 
 struct Paragraph {
@@ -144,27 +152,29 @@ Markup scan_markup(std::string_view part) {
   std::vector<size_t> simple_open;   // start offsets of the simple fields not yet closed
   std::vector<Span> fields;
   TagEnds ends(part);
+  const size_t size = part.size();
   for (size_t pos = part.find('<'); pos != std::string_view::npos; pos = part.find('<', pos + 1)) {
-    if (part.compare(pos, kParagraphClose.size(), kParagraphClose) == 0) {
-      if (open.empty()) continue;
-      opened[open.back()].end = pos + kParagraphClose.size();
-      open.pop_back();
-      pos += kParagraphClose.size() - 1;
-      continue;
-    }
-    if (part.compare(pos, kSimpleFieldClose.size(), kSimpleFieldClose) == 0) {
-      // The innermost open field is the one this end tag closes.
-      if (!simple_open.empty()) {
-        fields.push_back({simple_open.back(), pos + kSimpleFieldClose.size()});
-        simple_open.pop_back();
+    if (pos + 3 >= size) break;
+    if (part[pos + 1] == '/') {
+      if (part.compare(pos, kParagraphClose.size(), kParagraphClose) == 0) {
+        if (open.empty()) continue;
+        opened[open.back()].end = pos + kParagraphClose.size();
+        open.pop_back();
+        pos += kParagraphClose.size() - 1;
+      } else if (part.compare(pos, kSimpleFieldClose.size(), kSimpleFieldClose) == 0) {
+        // The innermost open field is the one this end tag closes.
+        if (!simple_open.empty()) {
+          fields.push_back({simple_open.back(), pos + kSimpleFieldClose.size()});
+          simple_open.pop_back();
+        }
+        pos += kSimpleFieldClose.size() - 1;
       }
-      pos += kSimpleFieldClose.size() - 1;
       continue;
     }
-    if (part.compare(pos, 3, "<w:") != 0) continue;
+    if (part[pos + 1] != 'w' || part[pos + 2] != ':') continue;
     size_t name_end = pos + 3;
-    while (name_end < part.size() && is_word_byte(part[name_end])) ++name_end;
-    if (name_end >= part.size()) break;
+    while (name_end < size && is_word_byte(part[name_end])) ++name_end;
+    if (name_end >= size) break;
     const std::string_view name = part.substr(pos + 3, name_end - pos - 3);
     if (is_mark(name)) markup.marks.push_back(pos);
     if (name != "p" && name != "fldChar" && name != "fldSimple") continue;
