@@ -10,22 +10,31 @@
 // nearest-"</w:p>" rule alone would fill it.
 //
 // The text elements of a paragraph are <w:t ...>text</w:t> (a self-closing
-// <w:t/> holds no text and is left alone). Their texts are joined and filled
-// as one text, so a placeholder split over several runs is found. A
-// paragraph whose filled text differs gets the whole text in its first text
-// element and empty later ones; every other byte of the part is copied
-// unchanged.
+// <w:t/> holds no text and is left alone). A paragraph is filled in pieces:
+// a piece is the text elements between two marks, the run elements that show
+// something other than text (tabs, breaks, drawings and objects, symbols,
+// note marks, field characters and the like), so text keeps its place
+// between them. The texts of a piece are joined and filled as one text, so a
+// placeholder split over several runs is found; markup that shows nothing
+// (run properties, bookmarks, proofing marks, comment ranges, revision
+// marks) never parts a piece. A piece whose filled text differs gets the
+// whole text in its first text element and empty later ones; every other
+// byte of the part is copied unchanged. A placeholder that spans a mark
+// stays as written. A value's line breaks and tabs become <w:br/> and
+// <w:tab/> of the run that holds it (render_text.h, ValueForm::kRunText).
 //
 // Word fields are left as they stand: a complex field (from its "begin"
 // w:fldChar to its matching "end", nesting counted, even across paragraphs)
 // and a w:fldSimple element. The text elements inside them, the field's
-// shown result, are neither joined nor moved nor filled. The text on either
-// side of a field is filled as a paragraph of its own would be (joined, and
-// the filled text put into the first of its elements), so no text moves
-// across a field. A part without any paragraph is filled as one whole text,
-// markup included. Unbalanced markup is tolerated: a stray "</w:p>" is
-// ordinary text and a paragraph that is never closed is not filled (the
-// complete paragraphs inside it are).
+// shown result, are neither joined nor moved nor filled, and a field parts
+// the pieces around it. A part without any paragraph is filled as one whole
+// text, markup included, its values written as character data. Unbalanced
+// markup is tolerated: a stray "</w:p>" is ordinary text and a paragraph
+// that is never closed is not filled (the complete paragraphs inside it
+// are).
+//
+// Every search moves forward through the part and nothing is read again, so
+// the time grows linearly with the part's size whatever its markup.
 //
 // Thread-safe: a pure function. Warnings come in the order of the
 // paragraphs' start tags.

@@ -12,6 +12,7 @@
 #include "generation/docx/render_docx.h"
 #include "generation/docx/sample_template.h"
 #include "generation/testing/office_tools.h"
+#include "generation/testing/package.h"
 #include "base/test_folder.h"
 #include "zip/zip_reader.h"
 #include "zip/zip_writer.h"
@@ -175,12 +176,65 @@ TEST_F(OfficeTools, FillsATextBoxAndTheTextAfterIt) {
   const size_t drawing = document.find(in_box);
   ASSERT_NE(drawing, std::string::npos) << document;
   EXPECT_NE(document.find(in_box, drawing + 1), std::string::npos) << "the fallback copy";
-  EXPECT_NE(document.find(">Перед рамкой.  После рамки: 1 000 руб.</w:t>"), std::string::npos) << document;
+  EXPECT_NE(document.find(">Перед рамкой. </w:t>"), std::string::npos) << document;
+  EXPECT_NE(document.find("> После рамки: 1 000 руб.</w:t>"), std::string::npos) << document;
 
   const std::string shown = pdf_text(filled, dir_, /*raw=*/true);
   for (const char* value : {"В рамке: Петров Пётр Петрович", "После рамки: 1 000 руб."}) {
     EXPECT_NE(shown.find(value), std::string::npos) << shown;
   }
+}
+
+// The commonest heading layouts, filled, read back by LibreOffice's text
+// export: every tab and line break keeps its place and a value typed on two
+// lines comes out on two lines.
+TEST_F(OfficeTools, TabsAndLineBreaksKeepTheirPlaceInLibreOffice) {
+  if (!have("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  auto run_of = [](const std::string& text) {
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+  };
+  const std::string tab = "<w:r><w:tab/></w:r>";
+  const std::string body =
+      "<w:p>" + run_of("г. Москва") + tab + tab + run_of("{{ da") + run_of("te }}") + "</w:p>" +
+      "<w:p>" + run_of("Договор №") + tab + run_of("{{ number }} от") + tab + run_of("{{ date }}") + "</w:p>" +
+      "<w:p><w:r><w:t xml:space=\"preserve\">Исполнитель: {{ who }}</w:t><w:br/><w:t>Подпись</w:t></w:r></w:p>" +
+      "<w:p>" + run_of("{{ address }}") + "</w:p>";
+  const fs::path source = dir_ / "heading.docx";
+  const fs::path filled = dir_ / "heading_filled.docx";
+  ASSERT_TRUE(test_package::write(
+                  source,
+                  {{"[Content_Types].xml",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                    R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
+                    R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+                   {"_rels/.rels",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+                    R"(Target="word/document.xml"/></Relationships>)"},
+                   {"word/document.xml", test_package::document(body)}})
+                  .ok());
+  auto warnings = render_docx(source, filled,
+                              {{"date", "15 марта 2026 г."},
+                               {"number", "17/Б"},
+                               {"who", "Петров П. П."},
+                               {"address", "ул. Ленина, 1\nкв. 5"}});
+  ASSERT_TRUE(warnings.ok()) << warnings.error();
+  EXPECT_TRUE(warnings->empty());
+  check_package(filled, dir_);
+
+  const ToolRun convert = run({"soffice", "--headless", "--norestore",
+                               "-env:UserInstallation=file://" + (dir_ / "profile").string(), "--convert-to",
+                               "txt:Text (encoded):UTF8", "--outdir", dir_.string(), filled.string()});
+  ASSERT_EQ(convert.status, 0) << convert.output;
+  std::string text = zip::read_file(dir_ / "heading_filled.txt").value();
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  std::erase(text, '\r');
+  EXPECT_EQ(text,
+            "г. Москва\t\t15 марта 2026 г.\n"
+            "Договор №\t17/Б от\t15 марта 2026 г.\n"
+            "Исполнитель: Петров П. П.\nПодпись\n"
+            "ул. Ленина, 1\nкв. 5\n");
 }
 
 }  // namespace

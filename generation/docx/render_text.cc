@@ -24,7 +24,30 @@ std::optional<PlaceholderMatch> find_placeholder(std::string_view text, size_t f
   return std::nullopt;
 }
 
-RenderedText render_text(std::string_view text, const ValueMap& context) {
+namespace {
+
+// The markup that stands for a line break or a tab inside a text element:
+// the element is closed, the mark written in the same run, and a new element
+// opened that keeps the spaces around the rest of the value.
+constexpr std::string_view kRunBreak = "</w:t><w:br/><w:t xml:space=\"preserve\">";
+constexpr std::string_view kRunTab = "</w:t><w:tab/><w:t xml:space=\"preserve\">";
+
+void append_run_text(std::string& out, std::string_view value) {
+  size_t from = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c != '\n' && c != '\r' && c != '\t') continue;
+    out += xml_escape(value.substr(from, i - from));
+    out += c == '\t' ? kRunTab : kRunBreak;
+    if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+    from = i + 1;
+  }
+  out += xml_escape(value.substr(from));
+}
+
+}  // namespace
+
+RenderedText render_text(std::string_view text, const ValueMap& context, ValueForm form) {
   RenderedText out;
   out.text.reserve(text.size());
   size_t pos = 0;
@@ -33,7 +56,11 @@ RenderedText render_text(std::string_view text, const ValueMap& context) {
     out.text.append(text.substr(pos, m->begin - pos));
     key.assign(base::trim_view(m->raw_key));
     if (auto it = context.find(key); it != context.end()) {
-      out.text += xml_escape(it->second);
+      if (form == ValueForm::kRunText) {
+        append_run_text(out.text, it->second);
+      } else {
+        out.text += xml_escape(it->second);
+      }
     } else if (!key.empty()) {
       out.warnings.push_back("Нет значения для поля «" + key + "».");
     }

@@ -8,6 +8,13 @@
 // the placeholder disappear and adds the warning "Нет значения для поля «key».";
 // a blank key disappears silently. Written values are never searched again.
 //
+// A value is written as XML character data (line breaks and tabs as the
+// characters themselves), or, for text that stands in a run's text element
+// (ValueForm::kRunText), with each line break (CR LF, CR or LF) as a
+// <w:br/> and each tab as a <w:tab/> of the same run: the text element is
+// closed before the mark and a new one opened after it, so Word shows the
+// value's lines and tabs as typed.
+//
 // Thread-safe: pure functions.
 #ifndef BLANKO_GENERATION_DOCX_RENDER_TEXT_H_
 #define BLANKO_GENERATION_DOCX_RENDER_TEXT_H_
@@ -28,7 +35,14 @@ struct RenderedText {
   std::vector<std::string> warnings;  // one per placeholder without a value, in order
 };
 
-RenderedText render_text(std::string_view text, const ValueMap& context);
+// How the values are written.
+enum class ValueForm {
+  kCharacterData,  // escaped, line breaks and tabs kept as characters
+  kRunText,        // escaped, line breaks and tabs as run elements
+};
+
+RenderedText render_text(std::string_view text, const ValueMap& context,
+                         ValueForm form = ValueForm::kCharacterData);
 
 // The placeholder expression, for the other readers of the same grammar.
 const char* placeholder_pattern();

@@ -55,28 +55,68 @@ int64_t parse_emu(const Attributes& a, const char* name) {
   return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
-// The wp:extent nearest the docPr tag [begin, end): the last one before it
-// or the first one after it, whichever is closer, a tie going to the one
-// before.
-std::optional<Span> nearest_extent(const std::vector<Span>& extents, Span docpr) {
-  std::optional<Span> before;
-  std::optional<Span> after;
-  for (const Span& e : extents) {
-    if (e.begin < docpr.begin) {
-      before = e;
-    } else if (e.begin >= docpr.end) {
-      after = e;
-      break;
+// The wp:extent nearest a docPr tag [begin, end): the last one that starts
+// before it or the first one that starts after it, whichever is closer, a
+// tie going to the one before; one that starts inside the tag is ignored.
+// The tags are asked for in document order, so the walk over the extents
+// moves forward only and reads each once for the whole document.
+class NearestExtent {
+ public:
+  explicit NearestExtent(std::string_view document) : document_(document) {}
+
+  std::optional<Span> near(Span docpr) {
+    if (!found_) {  // found on first need
+      extents_ = all_matches(extent_re(), document_);
+      found_ = true;
     }
+    const std::vector<Span>& extents = extents_;
+    while (next_ < extents.size() && extents[next_].begin < docpr.begin) ++next_;
+    std::optional<Span> before;
+    if (next_ > 0) before = extents[next_ - 1];
+    size_t after_index = next_;
+    while (after_index < extents.size() && extents[after_index].begin < docpr.end) ++after_index;
+    std::optional<Span> after;
+    if (after_index < extents.size()) after = extents[after_index];
+    if (before && after) {
+      // The end of a match before the tag may lie inside it; distances are signed.
+      const auto before_distance = static_cast<int64_t>(docpr.begin) - static_cast<int64_t>(before->end);
+      const auto after_distance = static_cast<int64_t>(after->begin) - static_cast<int64_t>(docpr.end);
+      return after_distance < before_distance ? after : before;
+    }
+    return before ? before : after;
   }
-  if (before && after) {
-    // The end of a match before the tag may lie inside it; distances are signed.
-    const auto before_distance = static_cast<int64_t>(docpr.begin) - static_cast<int64_t>(before->end);
-    const auto after_distance = static_cast<int64_t>(after->begin) - static_cast<int64_t>(docpr.end);
-    return after_distance < before_distance ? after : before;
+
+ private:
+  std::string_view document_;
+  bool found_ = false;
+  std::vector<Span> extents_;
+  size_t next_ = 0;  // the first extent that starts at or after the last tag asked for
+};
+
+// The end of the blip element whose start tag ends at a given offset: just
+// past the first "</a:blip>" after it. Blips are asked for in document
+// order, so one search that found an end tag (or found none) answers every
+// blip that starts before it, and the document is read once.
+class BlipEnds {
+ public:
+  explicit BlipEnds(std::string_view document) : document_(document) {}
+
+  std::optional<size_t> after(size_t from) {
+    if (searched_ == kUnset || from < searched_ || (found_ != std::string_view::npos && from > found_)) {
+      searched_ = from;
+      found_ = document_.find(kClose, from);
+    }
+    if (found_ == std::string_view::npos) return std::nullopt;
+    return found_ + kClose.size();
   }
-  return before ? before : after;
-}
+
+ private:
+  static constexpr std::string_view kClose = "</a:blip>";
+  static constexpr size_t kUnset = static_cast<size_t>(-1);
+  std::string_view document_;
+  size_t searched_ = kUnset;  // where the last search began
+  size_t found_ = std::string_view::npos;
+};
 
 }  // namespace
 
@@ -141,7 +181,8 @@ std::vector<Placeholder> find_placeholders(
     std::string_view document, const std::unordered_map<std::string, std::string>& targets_by_id) {
   std::vector<Placeholder> found;
   const std::vector<Span> docprs = all_matches(docpr_re(), document);
-  std::optional<std::vector<Span>> extents;  // found on first need
+  NearestExtent extents(document);
+  BlipEnds blip_ends(document);
   for (size_t i = 0; i < docprs.size(); ++i) {
     const Span docpr = docprs[i];
     std::optional<std::string> key = picture_key(document.substr(docpr.begin, docpr.end - docpr.begin));
@@ -167,11 +208,9 @@ std::vector<Placeholder> find_placeholders(
     p.blip_start = static_cast<size_t>(blip.data() - document.data());
     p.blip_end = p.blip_start + blip.size();
     if (!base::trim_view(blip_tag).ends_with("/>")) {
-      const size_t close = document.find("</a:blip>", p.blip_end);
-      if (close != std::string_view::npos) p.blip_end = close + 9;
+      if (const std::optional<size_t> end = blip_ends.after(p.blip_end)) p.blip_end = *end;
     }
-    if (!extents) extents = all_matches(extent_re(), document);
-    if (const std::optional<Span> e = nearest_extent(*extents, docpr)) {
+    if (const std::optional<Span> e = extents.near(docpr)) {
       const Attributes size = attrs(document.substr(e->begin, e->end - e->begin));
       p.cx = parse_emu(size, "cx");
       p.cy = parse_emu(size, "cy");

@@ -60,7 +60,9 @@ struct RelsTargets {
 RelsTargets rels_targets(std::string_view rels);
 
 // The placeholders of the text of word/document.xml, in the order of their
-// wp:docPr elements. A key may occur several times.
+// wp:docPr elements. A key may occur several times. The searches for the
+// blips, their end tags and the extents move forward through the text only,
+// so the time grows linearly with its size, however many pictures it holds.
 std::vector<Placeholder> find_placeholders(
     std::string_view document, const std::unordered_map<std::string, std::string>& targets_by_id);
 

@@ -65,7 +65,9 @@ TEST(FindPlaceholders, ReadsKeysFramesAndBlips) {
     EXPECT_EQ(keys, c.keys);
     // The quick test that lets the picture step skip the relationships
     // never misses a placeholder.
-    if (!c.keys.empty()) EXPECT_TRUE(names_picture_key(c.document));
+    if (!c.keys.empty()) {
+      EXPECT_TRUE(names_picture_key(c.document));
+    }
   }
 }
 
@@ -93,6 +95,26 @@ TEST(FindPlaceholders, TakesTheNearestExtentAndTheWholeBlip) {
   EXPECT_EQ(found[1].cy, 0);
   EXPECT_EQ(doc.substr(found[1].blip_start, found[1].blip_end - found[1].blip_start), "<a:blip r:embed=\"rId1\" />");
   EXPECT_TRUE(find_placeholders("<wp:docPr descr=\"{{k}}\"/><a:blip r:embed=\"rId1\"/>", targets).at(0).cx == 0);
+}
+
+// The pictures share one forward walk over the extents and the blips' end
+// tags: each still takes its own nearest extent, and blips left open take
+// the first end tag after them, whoever's it is.
+TEST(FindPlaceholders, PicturesInARowTakeTheirOwnExtentsAndEnds) {
+  const std::unordered_map<std::string, std::string> targets = {{"rId1", "media/image1.png"}};
+  const std::string open_blip = "<a:blip r:embed=\"rId1\">";
+  const std::string doc = "<wp:extent cx=\"1\" cy=\"1\"/><wp:docPr descr=\"{{a}}\"/>" + open_blip +
+                          "<wp:docPr descr=\"логотип\"/><wp:docPr descr=\"{{b}}\"/>" + open_blip +
+                          "</a:blip><wp:extent cx=\"2\" cy=\"2\"/><wp:docPr descr=\"{{c}}\"/>" + open_blip;
+  const size_t shared_end = doc.find("</a:blip>") + 9;
+  const std::vector<Placeholder> found = find_placeholders(doc, targets);
+  ASSERT_EQ(found.size(), 3u);
+  const std::pair<int64_t, size_t> expected[] = {{1, shared_end}, {2, shared_end}, {2, doc.rfind("<a:blip") + open_blip.size()}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(found[i].key);
+    EXPECT_EQ(found[i].cx, expected[i].first);
+    EXPECT_EQ(found[i].blip_end, expected[i].second);
+  }
 }
 
 TEST(PosixNorm, NormalisesPackagePaths) {

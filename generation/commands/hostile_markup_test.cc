@@ -1,0 +1,115 @@
+// Small templates whose markup is shaped to make a careless reader search the
+// same text again and again: tags that never end, tag starts by the million,
+// sibling fields by the hundred thousand, pictures without end. Each is made
+// here at run time and goes through generation, the scan and the picture
+// keys; every search moves forward, so each answers within a few seconds
+// (the bound only catches a reader that rescans what it passed).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/catalogue/classes.h"
+#include "core/catalogue/temp_data_folder.h"
+#include "generation/commands/generate_document.h"
+#include "generation/images/image_keys.h"
+#include "generation/scan/scan_template.h"
+#include "generation/testing/package.h"
+
+namespace generation {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+
+constexpr char kRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+    "Target=\"media/image1.png\"/></Relationships>";
+
+std::string repeat(std::string_view piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out.append(piece);
+  return out;
+}
+
+// A placeholder first, so the filler reads the whole part.
+std::string document(const std::string& body, bool closed = true) {
+  std::string d =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>"
+      "<w:p><w:r><w:t>{{ name }}</w:t></w:r></w:p>" + body;
+  if (closed) d += "<w:sectPr/></w:body></w:document>";
+  return d;
+}
+
+// A picture of the least markup that still makes a placeholder.
+std::string picture(bool blip_closed) {
+  return std::string("<w:p><w:r><w:drawing><wp:extent cx=\"1\" cy=\"1\"/><wp:docPr descr=\"{{photo1}}\"/>"
+                     "<a:blip r:embed=\"rId1\">") +
+         (blip_closed ? "</a:blip></w:drawing></w:r></w:p>" : "");
+}
+
+TEST(HostileMarkup, EveryShapeAnswersWithinSeconds) {
+  struct Case {
+    const char* what;
+    std::string document;
+    std::vector<std::string> picture_keys = {};
+  };
+  const Case cases[] = {
+      {"field characters whose tag never ends", document("<w:p><w:r>" + repeat("<w:fldChar ", 200000), false)},
+      {"field characters sharing one distant end",
+       document("<w:p><w:r>" + repeat("<w:fldChar w:fldCharType=\"begin\" ", 200000) + "/></w:r></w:p>")},
+      {"text element starts sharing one end", document("<w:p><w:r>" + repeat("<w:t ", 1000000) + "/></w:r></w:p>")},
+      {"simple field starts sharing one end", document("<w:p>" + repeat("<w:fldSimple ", 1000000) + "/></w:p>")},
+      {"sibling simple fields", document("<w:p>" + repeat("<w:fldSimple></w:fldSimple>", 1000000) + "</w:p>")},
+      {"paragraph starts without an end", document(repeat("<w:p ", 1000000), false)},
+      {"pictures whose blip never closes", document(repeat(picture(false), 20000), false), {"photo1"}},
+      {"many well-formed pictures", document(repeat(picture(true), 100000)), {"photo1"}},
+  };
+  catalogue::TempDataFolder data;
+  const fs::path out = data.root() / "out";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = data.root() / "hostile.docx";
+    ASSERT_TRUE(test_package::write(path, {{"[Content_Types].xml", kContentTypes},
+                                           {"word/document.xml", c.document},
+                                           {"word/_rels/document.xml.rels", kRels}})
+                    .ok());
+    const int64_t id = catalogue::create_class(c.what).value();
+    ASSERT_TRUE(catalogue::update_class(id, c.what, "", path.string(), "Документ", true).ok());
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point start) {
+      return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+
+    auto start = Clock::now();
+    auto generated = generate_document(id, {{"name", "Анна"}}, out.string());
+    EXPECT_LT(seconds(start), 3.0) << "generate_document";
+    ASSERT_TRUE(generated.ok()) << generated.error();
+    fs::remove(generated->output);
+
+    start = Clock::now();
+    auto scanned = scan::scan_template(id, std::nullopt);
+    EXPECT_LT(seconds(start), 3.0) << "scan_template";
+    EXPECT_TRUE(scanned.ok()) << scanned.error();
+
+    start = Clock::now();
+    auto keys = image_placeholders::image_keys(id);
+    EXPECT_LT(seconds(start), 3.0) << "image_keys";
+    EXPECT_EQ(keys.value_or(std::vector<std::string>{}), c.picture_keys);
+  }
+}
+
+}  // namespace
+}  // namespace generation
