@@ -6,6 +6,7 @@
 //   blanko-bench pictures [--quick]               picture fitting alone, up to 100-megapixel photos
 //   blanko-bench road                             the whole generation road only
 //   blanko-bench hostile                          hostile templates against the road only
+//   blanko-bench fill                             the built-in filling cases only
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ int usage() {
                "       blanko-bench pictures [--quick]\n"
                "       blanko-bench road\n"
                "       blanko-bench hostile\n"
+               "       blanko-bench fill\n"
                "       blanko-bench fill TEMPLATE.docx VALUES.json N\n");
   return 2;
 }
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   }
   if (first == "road" && argc == 2) return report(bench::road_case(false));
   if (first == "hostile" && argc == 2) return report(bench::hostile_cases(false));
+  if (first == "fill" && argc == 2) return report(bench::fill_cases(false));
   if (first == "fill" && argc == 5) {
     char* end = nullptr;
     const long runs = std::strtol(argv[4], &end, 10);

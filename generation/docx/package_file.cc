@@ -44,6 +44,7 @@ base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& 
   if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
   auto package = zip::Package::open(std::move(bytes).value());
   if (!package.ok()) return docx_fail("Не удалось прочитать DOCX: ", package.error());
+  if (auto st = package->check_names(); !st.ok()) return docx_fail("Ошибка чтения ZIP: ", st.error());
   return std::move(package).value();
 }
 
@@ -55,6 +56,8 @@ base::Result<void, DocxError> write_package(const zip::Package& package, const s
   if (written.ok()) return {};
   const zip::Package::WriteError& e = written.error();
   switch (e.step) {
+    case zip::Package::WriteStep::kRead:
+      return docx_fail("Ошибка чтения ZIP: ", e.text);
     case zip::Package::WriteStep::kStart:
       return docx_fail("Ошибка записи ZIP: ", e.text);
     case zip::Package::WriteStep::kWrite:

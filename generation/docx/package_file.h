@@ -5,10 +5,12 @@
 // writes a package whole to a file: created, or truncated when it exists.
 //
 // Thread-safe: calls on different files are independent.
-// Errors: a DocxError: "Не удалось открыть {path}: …" and "Не удалось
-// прочитать DOCX: …" when reading; when writing, `create_lead_in` followed by
-// the system's text, then "Ошибка записи ZIP: …", "Ошибка записи файла: …" or
-// "Не удалось завершить DOCX: …". What was written before a failure stays.
+// Errors: a DocxError: "Не удалось открыть {path}: …", "Не удалось
+// прочитать DOCX: …" and, for two entries of one name, "Ошибка чтения ZIP:
+// …" when reading; when writing, `create_lead_in` followed by the system's
+// text, then "Ошибка чтения ZIP: …" (a damaged source entry), "Ошибка записи
+// ZIP: …", "Ошибка записи файла: …" or "Не удалось завершить DOCX: …". What
+// was written before a failure stays.
 #ifndef BLANKO_GENERATION_DOCX_PACKAGE_FILE_H_
 #define BLANKO_GENERATION_DOCX_PACKAGE_FILE_H_
 
