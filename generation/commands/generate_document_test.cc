@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -260,6 +262,26 @@ TEST(GenerateDamagedTemplates, AreRefusedAndNothingIsWritten) {
     EXPECT_EQ(zip::read_file(path).value(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);  // template and out
   }
+}
+
+// A generation leaves only its document, and clears the working files that
+// a crashed run left in the output folder over an hour ago.
+TEST(GenerateWorkingFiles, CrashLeftoversGoAndNothingElseStays) {
+  catalogue::TempDataFolder data;
+  const fs::path path = data.root() / "plain.docx";
+  ASSERT_TRUE(test_package::write(path, {{"word/document.xml", test_package::document(test_package::paragraph({"{{ city }}"}))}}).ok());
+  const fs::path out = data.root() / "out";
+  fs::create_directories(out);
+  for (const char* name : {".blanko_work_0123abcd.docx", ".blanko_work_89abcdef.docx"}) {
+    std::ofstream(out / name) << "x";
+  }
+  fs::last_write_time(out / ".blanko_work_0123abcd.docx", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  auto generated = generate_document(make_class("plain", path), values(), out.string());
+  ASSERT_TRUE(generated.ok()) << generated.error();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".blanko_work_89abcdef.docx", fs::path(generated->output).filename().string()}));
 }
 
 TEST(GenerateSpecialFiles, TemplatesThatAreNoRegularFileAnswerAtOnce) {
