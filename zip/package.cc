@@ -59,6 +59,13 @@ std::optional<size_t> Package::find(std::string_view name) const {
   return it->second;
 }
 
+uint64_t Package::content_size(size_t index) const {
+  const Entry& e = entries_[index];
+  if (e.content) return e.content->size();
+  if (!e.source || e.directory) return 0;
+  return reader_->entries()[*e.source].uncompressed_size;
+}
+
 base::Status Package::check_names() const {
   if (!duplicate_) return {};
   return base::Error("две записи с именем «" + *duplicate_ + "»");

@@ -60,6 +60,9 @@ class Package {
   bool is_directory(size_t index) const { return entries_[index].directory; }
   // True when the entry was put (changed or added) since the package was read.
   bool changed(size_t index) const { return entries_[index].content.has_value(); }
+  // The size of the entry's content: what was put, else what the source's
+  // directory declares (bounded by the reader, not yet checked).
+  uint64_t content_size(size_t index) const;
   std::optional<size_t> find(std::string_view name) const;
 
   // The name of the second of two file entries whose names differ only in

@@ -95,6 +95,7 @@ base::Result<zip::Package> read_template(const fs::path& path) {
   if (!bytes) return base::Error("Не удалось скопировать шаблон: " + bytes.error());
   auto package = zip::Package::open(std::move(bytes).value());
   if (!package) return base::Error("Не удалось прочитать DOCX: " + package.error());
+  if (auto st = docx::check_text_parts_size(*package); !st) return base::Error(st.error().message);
   if (auto st = package->check_names(); !st) return base::Error("Ошибка чтения ZIP: " + st.error());
   return package;
 }
