@@ -42,7 +42,9 @@ namespace zip {
 
 class Package {
  public:
-  static constexpr size_t kDecodedCacheSize = size_t{32} << 20;
+  // As much as the callers let the parts they read several times hold
+  // together, so that each of those is decoded once.
+  static constexpr size_t kDecodedCacheSize = size_t{64} << 20;
 
   // An empty package, to be filled with put.
   Package();
