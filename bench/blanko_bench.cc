@@ -5,7 +5,8 @@
 //   blanko-bench --quick                          every case, a few runs each
 //   blanko-bench pictures [--quick]               picture fitting alone, up to 100-megapixel photos
 //   blanko-bench road                             the whole generation road only
-//   blanko-bench hostile                          hostile templates against the road only
+//   blanko-bench hostile [TEXT]                   hostile templates against the road only (those named TEXT)
+//   blanko-bench fill                             the built-in filling cases only
 //   blanko-bench fill TEMPLATE.docx VALUES.json N fill one template N times
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,8 @@ int usage() {
                "usage: blanko-bench [--quick]\n"
                "       blanko-bench pictures [--quick]\n"
                "       blanko-bench road\n"
-               "       blanko-bench hostile\n"
+               "       blanko-bench hostile [TEXT]\n"
+               "       blanko-bench fill\n"
                "       blanko-bench fill TEMPLATE.docx VALUES.json N\n");
   return 2;
 }
@@ -51,7 +53,10 @@ int main(int argc, char** argv) {
     return report(bench::picture_cases(argc == 3));
   }
   if (first == "road" && argc == 2) return report(bench::road_case(false));
-  if (first == "hostile" && argc == 2) return report(bench::hostile_cases(false));
+  if (first == "hostile" && (argc == 2 || argc == 3)) {
+    return report(bench::hostile_cases(false, argc == 3 ? argv[2] : ""));
+  }
+  if (first == "fill" && argc == 2) return report(bench::fill_cases(false));
   if (first == "fill" && argc == 5) {
     char* end = nullptr;
     const long runs = std::strtol(argv[4], &end, 10);

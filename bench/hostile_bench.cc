@@ -20,6 +20,7 @@
 #include "bench/write_package.h"
 #include "core/catalogue/classes.h"
 #include "generation/commands/generate_document.h"
+#include "generation/docx/package_file.h"
 #include "generation/docx/sample_template.h"
 #include "generation/images/image_keys.h"
 #include "generation/scan/scan_template.h"
@@ -64,6 +65,69 @@ Zeros deflate_zeros(uint64_t size) {
   deflateEnd(&s);
   z.crc = static_cast<uint32_t>(crc);
   return z;
+}
+
+// Raw Deflate of `head`, then `unit` repeated to about `size` bytes in all,
+// then `tail`, with the CRC-32 and the exact size; made in slices.
+struct Stream {
+  std::string deflated;
+  uint32_t crc = 0;
+  uint64_t size = 0;
+};
+Stream deflate_repeated(const std::string& head, const std::string& unit, uint64_t size, const std::string& tail) {
+  Stream z;
+  z_stream s{};
+  deflateInit2(&s, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string slice;
+  while (slice.size() < (1 << 20)) slice += unit;
+  std::string out(1 << 16, '\0');
+  uLong crc = crc32(0, nullptr, 0);
+  auto feed = [&](const std::string& bytes, int flush) {
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    s.avail_in = static_cast<uInt>(bytes.size());
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    z.size += bytes.size();
+    int rc;
+    do {
+      s.next_out = reinterpret_cast<Bytef*>(out.data());
+      s.avail_out = static_cast<uInt>(out.size());
+      rc = deflate(&s, flush);
+      z.deflated.append(out.data(), out.size() - s.avail_out);
+    } while (s.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+  };
+  feed(head, Z_NO_FLUSH);
+  while (z.size + slice.size() + tail.size() < size) feed(slice, Z_NO_FLUSH);
+  feed(tail, Z_FINISH);
+  deflateEnd(&s);
+  z.crc = static_cast<uint32_t>(crc);
+  return z;
+}
+
+// A package whose entries `names` all point at one local header holding
+// `stream` (named after the first): each inflates to the whole stream.
+base::Status write_shared_stream_package(const fs::path& path, const std::vector<std::string>& names,
+                                         const Stream& stream) {
+  std::ofstream out(path, std::ios::binary);
+  std::string header;
+  le(header, 0x04034b50, 4), le(header, 20, 2), le(header, 0, 2), le(header, 8, 2), le(header, 0, 4);
+  le(header, stream.crc, 4), le(header, stream.deflated.size(), 4), le(header, stream.size, 4);
+  le(header, names[0].size(), 2), le(header, 0, 2);
+  header += names[0];
+  out << header << stream.deflated;
+  std::string dir;
+  for (const std::string& name : names) {
+    le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 8, 2), le(dir, 0, 4);
+    le(dir, stream.crc, 4), le(dir, stream.deflated.size(), 4), le(dir, stream.size, 4);
+    le(dir, name.size(), 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
+    le(dir, 0, 4);
+    dir += name;
+  }
+  std::string end;
+  le(end, 0x06054b50, 4), le(end, 0, 2), le(end, 0, 2), le(end, names.size(), 2), le(end, names.size(), 2);
+  le(end, dir.size(), 4), le(end, header.size() + stream.deflated.size(), 4), le(end, 0, 2);
+  out << dir << end;
+  if (!out.flush()) return base::Error("cannot write " + path.string());
+  return {};
 }
 
 // A package of `count` parts "word/partN.xml", each the same stream of
@@ -142,8 +206,12 @@ std::string first_line(const std::string& s, size_t max = 140) {
   return line.substr(0, max) + "…";
 }
 
+// Only cases whose label holds this text run (all when it is empty).
+std::string only_cases;
+
 // Runs the three commands on a class whose template is `path`.
 base::Status run_case(const std::string& label, const fs::path& path, const fs::path& out) {
+  if (label.find(only_cases) == std::string::npos && !label.starts_with("baseline")) return {};
   auto id = catalogue::create_class(label);
   if (!id) return base::Error(id.error());
   if (auto st = catalogue::update_class(*id, label, "", path.string(), "Документ", true); !st) {
@@ -189,7 +257,8 @@ base::Status run_case(const std::string& label, const fs::path& path, const fs::
 
 }  // namespace
 
-base::Status hostile_cases(bool quick) {
+base::Status hostile_cases(bool quick, const std::string& only) {
+  only_cases = only;
   ScratchData data("hostile");
   const fs::path out = data.root() / "out";
   fs::create_directories(out);
@@ -219,6 +288,38 @@ base::Status hostile_cases(bool quick) {
     const std::string label = "bomb " + std::to_string(b.count) + " x " + std::to_string(zero_size / 1000000) +
                               " MB, " + b.label + " (" + std::to_string(fs::file_size(path, ec) >> 10) + " KiB)";
     if (auto st = run_case(label, path, out); !st) return st;
+  }
+
+  // Parts of ordinary paragraphs up to the entry bound: one part, and four
+  // entries sharing one stream (the archive bound in all). Each paragraph
+  // names a key with a value and one without.
+  {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                             "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+    const std::string unit = "<w:p><w:r><w:t xml:space=\"preserve\">Договор {{ name }} от {{ date }}</w:t></w:r></w:p>";
+    const uint64_t part_size = quick ? (uint64_t{4} << 20) : (uint64_t{250} << 20);
+    const Stream stream = deflate_repeated(head, unit, part_size, "<w:sectPr/></w:body></w:document>");
+    // And the largest text the road accepts, in one part.
+    const Stream at_bound =
+        deflate_repeated(head, unit, quick ? (uint64_t{2} << 20) : docx::kMaxTextPartsSize, "</w:body></w:document>");
+    struct Shape {
+      std::vector<std::string> names;
+      const Stream* stream;
+    };
+    const Shape shapes[] = {
+        {{"word/document.xml"}, &at_bound},
+        {{"word/document.xml"}, &stream},
+        {{"word/document.xml", "word/header1.xml", "word/header2.xml", "word/footer1.xml"}, &stream}};
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+      const std::vector<std::string>& names = shapes[i].names;
+      const Stream& s = *shapes[i].stream;
+      const fs::path path = data.root() / ("paragraphs" + std::to_string(i) + ".docx");
+      if (auto st = write_shared_stream_package(path, names, s); !st) return st;
+      std::error_code ec;
+      const std::string label = std::to_string(names.size()) + " x " + std::to_string(s.size >> 20) +
+                                " MiB of paragraphs (" + std::to_string(fs::file_size(path, ec) >> 10) + " KiB)";
+      if (auto st = run_case(label, path, out); !st) return st;
+    }
   }
 
   for (int depth : quick ? std::vector<int>{1000} : std::vector<int>{100000, 200000}) {

@@ -12,11 +12,14 @@
 #ifndef BLANKO_BENCH_HOSTILE_BENCH_H_
 #define BLANKO_BENCH_HOSTILE_BENCH_H_
 
+#include <string>
+
 #include "base/result.h"
 
 namespace bench {
 
-base::Status hostile_cases(bool quick);
+// Runs the cases whose label holds `only` (every case when it is empty).
+base::Status hostile_cases(bool quick, const std::string& only = "");
 
 }  // namespace bench
 

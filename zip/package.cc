@@ -1,8 +1,21 @@
 #include "zip/package.h"
 
+#include <unordered_set>
+
 #include "zip/zip_codecs.h"
 
 namespace zip {
+namespace {
+
+std::string ascii_lower(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace
 
 Package::Package(std::unique_ptr<std::string> archive, ZipReader reader)
     : archive_(std::move(archive)), reader_(std::move(reader)) {
@@ -12,6 +25,14 @@ Package::Package(std::unique_ptr<std::string> archive, ZipReader reader)
     entries_.push_back({e.name, e.is_directory(), i, std::nullopt});
   }
   reindex();
+  std::unordered_set<std::string> seen;
+  for (const Entry& e : entries_) {
+    if (e.directory) continue;
+    if (!seen.insert(ascii_lower(e.name)).second) {
+      duplicate_ = e.name;
+      break;
+    }
+  }
 }
 
 Package::Package() = default;
@@ -38,6 +59,18 @@ std::optional<size_t> Package::find(std::string_view name) const {
   return it->second;
 }
 
+uint64_t Package::content_size(size_t index) const {
+  const Entry& e = entries_[index];
+  if (e.content) return e.content->size();
+  if (!e.source || e.directory) return 0;
+  return reader_->entries()[*e.source].uncompressed_size;
+}
+
+base::Status Package::check_names() const {
+  if (!duplicate_) return {};
+  return base::Error("две записи с именем «" + *duplicate_ + "»");
+}
+
 base::Status Package::check(size_t index) const {
   const Entry& e = entries_[index];
   if (e.content || !e.source) return {};
@@ -56,10 +89,12 @@ base::Result<std::string_view> Package::read(size_t index, std::string& buffer) 
   const uint64_t size = reader_->entries()[*e.source].uncompressed_size;
   if (size > kDecodedCacheSize - decoded_size_) {
     if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return base::Error(st.error());
+    e.verified = true;
     return std::string_view(buffer);
   }
   std::string decoded;
   if (auto st = reader_->read_into(*e.source, *data, decoded); !st.ok()) return base::Error(st.error());
+  e.verified = true;
   decoded_size_ += decoded.size();
   e.decoded = std::move(decoded);
   return std::string_view(*e.decoded);
@@ -91,6 +126,7 @@ void Package::remove(std::string_view name) {
 
 base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) const {
   auto fail = [](WriteStep step, std::string text) { return base::Err<WriteError>{{step, std::move(text)}}; };
+  if (auto st = check_names(); !st.ok()) return fail(WriteStep::kRead, st.error());
   std::string buffer;  // one for every entry decoded, grown to the largest
   for (const Entry& e : entries_) {
     if (e.directory && !e.content) {
@@ -101,15 +137,22 @@ base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) con
     if (!e.content && e.source) {
       const ZipEntry& source = reader_->entries()[*e.source];
       auto data = reader_->open_entry(*e.source);
-      if (!data.ok()) return fail(WriteStep::kWrite, data.error());
+      if (!data.ok()) return fail(WriteStep::kRead, data.error());
       if (source.method == static_cast<uint16_t>(ZipMethod::kDeflate)) {
+        // Copied as it stands, so checked here unless a step read it.
+        if (!e.verified) {
+          if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) {
+            return fail(WriteStep::kRead, st.error());
+          }
+          e.verified = true;
+        }
         if (auto st = writer.write_deflated(*data, source.crc32, source.uncompressed_size); !st.ok()) {
           return fail(WriteStep::kWrite, st.error());
         }
         continue;
       }
       auto content = read(static_cast<size_t>(&e - entries_.data()), buffer);
-      if (!content.ok()) return fail(WriteStep::kWrite, content.error());
+      if (!content.ok()) return fail(WriteStep::kRead, content.error());
       if (auto st = writer.write(*content); !st.ok()) return fail(WriteStep::kWrite, st.error());
       continue;
     }

@@ -9,8 +9,15 @@
 // that read the same small parts decode them once, and a package costs its
 // archive's bytes, the content of the entries actually changed and at most
 // kDecodedCacheSize more. write_to() copies an unchanged Deflate entry
-// as its compressed bytes, without decoding it again; every other file entry
-// is compressed anew. Replacing an entry keeps its place, a new one goes to
+// as its compressed bytes; every other file entry is compressed anew. Every
+// source entry is decoded and checked (CRC-32 and size, against both of its
+// headers) before it is written, once: an entry that a step read is not
+// decoded again, so a package whose entries are damaged is never written as
+// if it were sound.
+//
+// Part names are compared as OPC compares them, ignoring ASCII case: a
+// package with two file entries of one name is damaged (duplicate_name), and
+// write_to refuses it. Replacing an entry keeps its place, a new one goes to
 // the end, removing one keeps the order of the rest. Directory entries are
 // kept as directory entries.
 //
@@ -35,7 +42,9 @@ namespace zip {
 
 class Package {
  public:
-  static constexpr size_t kDecodedCacheSize = size_t{32} << 20;
+  // As much as the callers let the parts they read several times hold
+  // together, so that each of those is decoded once.
+  static constexpr size_t kDecodedCacheSize = size_t{64} << 20;
 
   // An empty package, to be filled with put.
   Package();
@@ -53,7 +62,16 @@ class Package {
   bool is_directory(size_t index) const { return entries_[index].directory; }
   // True when the entry was put (changed or added) since the package was read.
   bool changed(size_t index) const { return entries_[index].content.has_value(); }
+  // The size of the entry's content: what was put, else what the source's
+  // directory declares (bounded by the reader, not yet checked).
+  uint64_t content_size(size_t index) const;
   std::optional<size_t> find(std::string_view name) const;
+
+  // The name of the second of two file entries whose names differ only in
+  // ASCII case (or not at all), when the source has such a pair.
+  const std::optional<std::string>& duplicate_name() const { return duplicate_; }
+  // duplicate_name() as an error text: "две записи с именем «…»".
+  base::Status check_names() const;
   bool contains(std::string_view name) const { return find(name).has_value(); }
 
   // Checks that a source entry can be decoded (ZipReader::open_entry);
@@ -70,9 +88,10 @@ class Package {
   void put(std::string name, std::string content);
   void remove(std::string_view name);
 
-  // Why writing stopped: starting an entry (a directory entry or a file
-  // entry), writing its content, or finishing the archive.
-  enum class WriteStep { kStart, kWrite, kFinish };
+  // Why writing stopped: reading a source entry (damaged data, headers that
+  // disagree, two entries of one name), starting an entry (a directory entry
+  // or a file entry), writing its content, or finishing the archive.
+  enum class WriteStep { kRead, kStart, kWrite, kFinish };
   struct WriteError {
     WriteStep step;
     std::string text;
@@ -86,7 +105,8 @@ class Package {
     bool directory = false;
     std::optional<size_t> source;        // index in the source archive
     std::optional<std::string> content;  // what was put
-    mutable std::optional<std::string> decoded;  // the source entry, kept
+    mutable std::optional<std::string> decoded = std::nullopt;  // the source entry, kept
+    mutable bool verified = false;  // the source entry was decoded and checked
   };
   Package(std::unique_ptr<std::string> archive, ZipReader reader);
   void reindex();
@@ -96,6 +116,7 @@ class Package {
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> index_;
   mutable size_t decoded_size_ = 0;  // bytes kept in `decoded` copies
+  std::optional<std::string> duplicate_;
 };
 
 }  // namespace zip

@@ -19,7 +19,10 @@ constexpr size_t kLocalSize = 30;
 constexpr size_t kLocatorSize = 20;
 constexpr size_t kZip64EndSize = 56;
 
+constexpr uint32_t kDataDescriptor = 0x08074b50;
+
 constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagDescriptor = 0x0008;
 constexpr uint16_t kFlagStrongEncryption = 0x0040;
 
 // Little-endian fields of a byte range; reading past its end is refused.
@@ -144,6 +147,10 @@ std::string quoted(const ZipEntry& e) { return "«" + e.name + "»"; }
 // A size for an error text, in whole megabytes (MiB), rounded up.
 std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " МБ"; }
 
+std::string headers_differ(const ZipEntry& e) {
+  return "запись " + quoted(e) + ": локальный заголовок не совпадает с центральным каталогом";
+}
+
 }  // namespace
 
 bool ZipEntry::is_directory() const {
@@ -226,8 +233,47 @@ base::Result<std::string> ZipReader::read(size_t index, std::string_view data) c
   return content;
 }
 
+base::Status ZipReader::check_local_header(size_t index, std::string_view data) const {
+  const ZipEntry& e = entries_[index];
+  // open_entry found the local header and the data within the archive.
+  const std::string_view a = archive_;
+  Cursor c(a.substr(static_cast<size_t>(e.local_header_offset) + 6));
+  const uint16_t flags = c.u16();
+  const uint16_t method = c.u16();
+  c.skip(4);  // time and date
+  ZipEntry local;
+  local.crc32 = c.u32();
+  local.compressed_size = c.u32();
+  local.uncompressed_size = c.u32();
+  const uint16_t name_len = c.u16();
+  const uint16_t extra_len = c.u16();
+  c.skip(name_len);
+  if (method != e.method) return base::Error(headers_differ(e));
+  if (auto st = apply_zip64_extra(c.take(extra_len), local); !st.ok()) return base::Error(headers_differ(e));
+  if (!(flags & kFlagDescriptor)) {
+    const bool same = local.crc32 == e.crc32 && local.compressed_size == e.compressed_size &&
+                      local.uncompressed_size == e.uncompressed_size;
+    return same ? base::Status() : base::Error(headers_differ(e));
+  }
+  // With a data descriptor the local header may leave the CRC and the sizes
+  // at zero; the descriptor after the data, with or without its signature,
+  // then carries the CRC.
+  const bool zero_or_same = (local.crc32 == 0 || local.crc32 == e.crc32) &&
+                            (local.compressed_size == 0 || local.compressed_size == e.compressed_size) &&
+                            (local.uncompressed_size == 0 || local.uncompressed_size == e.uncompressed_size);
+  if (!zero_or_same) return base::Error(headers_differ(e));
+  const size_t end = static_cast<size_t>(data.data() - a.data()) + data.size();
+  Cursor d(a.substr(end));
+  if (!d.has(4)) return base::Error(headers_differ(e));
+  const uint32_t first = d.u32();
+  if (first == e.crc32) return {};
+  if (first == kDataDescriptor && d.has(4) && d.u32() == e.crc32) return {};
+  return base::Error(headers_differ(e));
+}
+
 base::Status ZipReader::read_into(size_t index, std::string_view data, std::string& out) const {
   const ZipEntry& e = entries_[index];
+  if (auto st = check_local_header(index, data); !st.ok()) return st;
   if (auto st = decompress_into(e.method, data, e.uncompressed_size, out); !st.ok()) {
     return base::Error("запись " + quoted(e) + ": " + st.error());
   }

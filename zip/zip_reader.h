@@ -8,8 +8,9 @@
 // kMaxArchiveSize, so an archive that would inflate beyond what any Word
 // document holds is refused before anything is inflated; the decoders then
 // stop at the declared size, and each entry's data is checked against its
-// CRC-32, so a hostile archive can neither exhaust memory nor pass off
-// damaged data.
+// CRC-32 and its size, as the central directory and the entry's local header
+// (or its data descriptor) declare them, so a hostile archive can neither
+// exhaust memory nor pass off damaged data.
 //
 // The reader does not own the archive's bytes: REQUIRES: they outlive it.
 // Const methods may be called from several threads at once.
@@ -62,7 +63,9 @@ class ZipReader {
   // REQUIRES: index < entries().size().
   base::Result<std::string_view> open_entry(size_t index) const;
 
-  // Decodes the data that open_entry found for entry `index`.
+  // Decodes the data that open_entry found for entry `index`, after
+  // checking that its local header agrees with the central directory; the
+  // result has the declared size and CRC-32.
   base::Result<std::string> read(size_t index, std::string_view data) const;
 
   // As read, into `out`, whose storage is reused from entry to entry. On
@@ -70,6 +73,11 @@ class ZipReader {
   base::Status read_into(size_t index, std::string_view data, std::string& out) const;
 
  private:
+  // Whether the local header of entry `index` (and its data descriptor,
+  // when the header announces one) declares the method, CRC-32 and sizes
+  // the central directory does.
+  base::Status check_local_header(size_t index, std::string_view data) const;
+
   ZipReader(std::string_view archive, std::vector<ZipEntry> entries)
       : archive_(archive), entries_(std::move(entries)) {}
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct RawEntry {
   uint32_t crc;
   uint64_t size;     // declared uncompressed size
   uint16_t flags = 0;
+  // What the local header says when it differs from the central directory,
+  // and a data descriptor written after the data.
+  std::optional<uint32_t> local_crc = std::nullopt;
+  std::optional<uint64_t> local_size = std::nullopt;
+  std::string descriptor = {};
 };
 
 void le(std::string& s, uint64_t v, int n) {
@@ -54,16 +60,18 @@ std::string raw_zip(const std::vector<RawEntry>& entries, bool zip64 = false) {
     le(out, e.flags, 2);
     le(out, e.method, 2);
     le(out, 0, 4);
-    le(out, e.crc, 4);
+    const uint64_t local_size = e.local_size.value_or(e.size);
+    le(out, e.local_crc.value_or(e.crc), 4);
     le(out, zip64 ? m32 : e.data.size(), 4);
-    le(out, zip64 ? m32 : e.size, 4);
+    le(out, zip64 ? m32 : local_size, 4);
     le(out, e.name.size(), 2);
     le(out, zip64 ? 20 : 0, 2);
     out += e.name;
     if (zip64) {
-      le(out, 1, 2), le(out, 16, 2), le(out, e.size, 8), le(out, e.data.size(), 8);
+      le(out, 1, 2), le(out, 16, 2), le(out, local_size, 8), le(out, e.data.size(), 8);
     }
     out += e.data;
+    out += e.descriptor;
     le(dir, 0x02014b50, 4);
     le(dir, 45, 2), le(dir, zip64 ? 45 : 20, 2);
     le(dir, e.flags, 2);
@@ -196,11 +204,25 @@ TEST(ZipReader, RefusesDamagedAndHostileArchives) {
   RawEntry lzma = entry("lzma.xml", 14, "data");
   RawEntry long_decl = entry("long.xml", 93, zstd(kText));
   long_decl.size = kText.size() + 1;
+  RawEntry local_crc = entry("local_crc.xml", 8, deflate(kText));
+  local_crc.local_crc = local_crc.crc ^ 1;
+  RawEntry local_size = entry("local_size.xml", 0, kText);
+  local_size.local_size = 0;
+  RawEntry bad_descriptor = entry("descriptor.xml", 8, deflate(kText));
+  bad_descriptor.flags = 8;
+  bad_descriptor.local_crc = 0;
+  bad_descriptor.local_size = 0;
+  le(bad_descriptor.descriptor, 0x08074b50, 4);
+  le(bad_descriptor.descriptor, bad_descriptor.crc ^ 1, 4);
   const Case cases[] = {
       {"bomb", raw_zip({bomb}), "длиннее заявленного", false},
       {"crc", raw_zip({bad_crc}), "CRC-32", false},
       {"truncated deflate", raw_zip({short_data}), "оборваны", false},
       {"declared too long", raw_zip({long_decl}), "короче заявленного", false},
+      {"local CRC", raw_zip({local_crc}), "«local_crc.xml»: локальный заголовок не совпадает", false},
+      {"local size", raw_zip({local_size}), "«local_size.xml»: локальный заголовок не совпадает", false},
+      {"local size, ZIP64", raw_zip({local_size}, true), "локальный заголовок не совпадает", false},
+      {"descriptor CRC", raw_zip({bad_descriptor}), "локальный заголовок не совпадает", false},
       {"encrypted", raw_zip({encrypted}), "зашифрована", true},
       {"unsupported method", raw_zip({lzma}), "метод сжатия 14", true},
   };
@@ -219,6 +241,26 @@ TEST(ZipReader, RefusesDamagedAndHostileArchives) {
     }
     EXPECT_EQ(!data.ok(), c.at_open);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// A writer that streams leaves the local CRC and sizes at zero and puts them
+// in a data descriptor after the data, with or without its signature.
+TEST(ZipReader, ReadsEntriesWithDataDescriptors) {
+  for (bool signature : {true, false}) {
+    SCOPED_TRACE(signature ? "with signature" : "without signature");
+    RawEntry e = entry("streamed.xml", 8, deflate(kText));
+    e.flags = 8;
+    e.local_crc = 0;
+    e.local_size = 0;
+    if (signature) le(e.descriptor, 0x08074b50, 4);
+    le(e.descriptor, e.crc, 4), le(e.descriptor, e.data.size(), 4), le(e.descriptor, e.size, 4);
+    const std::string archive = raw_zip({e});
+    auto reader = ZipReader::open(archive);
+    ASSERT_TRUE(reader.ok()) << reader.error();
+    auto content = reader->read(0, reader->open_entry(0).value());
+    ASSERT_TRUE(content.ok()) << content.error();
+    EXPECT_EQ(*content, kText);
   }
 }
 
@@ -440,6 +482,47 @@ TEST_F(PackageTest, RewritesOnlyWhatChanged) {
     EXPECT_EQ(reader->read(i, reader->open_entry(i).value()).value(), expected[i].content);
   }
   EXPECT_EQ(reader->open_entry(0).value(), deflate(kText));  // copied, not compressed again
+}
+
+// An entry copied as it stands is still decoded and checked: a damaged one
+// stops the write as a read failure naming it, whatever its method, and so
+// do two entries whose names differ only in ASCII case.
+TEST_F(PackageTest, RefusesToCopyDamagedEntries) {
+  RawEntry deflated = entry("[Content_Types].xml", 8, deflate(kText));
+  deflated.crc ^= 1;
+  deflated.local_crc = deflated.crc;
+  RawEntry stored = entry("word/media/image1.png", 0, kText);
+  stored.crc ^= 1;
+  stored.local_crc = stored.crc;
+  RawEntry local_only = entry("word/styles.xml", 8, deflate(kText));
+  local_only.local_size = kText.size() - 1;
+  struct Case {
+    const char* what;
+    std::vector<RawEntry> entries;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"deflated, bad CRC", {entry("a.xml", 8, deflate(kText)), deflated}, "«[Content_Types].xml»: неверная контрольная сумма"},
+      {"stored, bad CRC", {stored}, "«word/media/image1.png»: неверная контрольная сумма"},
+      {"local header differs", {local_only}, "«word/styles.xml»: локальный заголовок не совпадает"},
+      {"one name twice", {entry("word/document.xml", 8, deflate(kText)), entry("Word/Document.XML", 8, deflate(kText))},
+       "две записи с именем «Word/Document.XML»"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto package = Package::open(raw_zip(c.entries));
+    ASSERT_TRUE(package.ok()) << package.error();
+    auto writer = ZipWriter::create(dir_ / "out.zip", DosTime{});
+    ASSERT_TRUE(writer.ok());
+    auto written = package->write_to(*writer);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().step, Package::WriteStep::kRead);
+    EXPECT_NE(written.error().text.find(c.error), std::string::npos) << written.error().text;
+  }
+  // Directory entries are no parts: one named twice is no duplicate.
+  auto dirs = Package::open(raw_zip({entry("word/", 0, "", ""), entry("WORD/", 0, "", "")}));
+  ASSERT_TRUE(dirs.ok());
+  EXPECT_FALSE(dirs->duplicate_name().has_value());
 }
 
 }  // namespace

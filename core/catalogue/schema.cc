@@ -87,7 +87,10 @@ base::Status add_missing(Db& db, const std::string& table, const Column (&column
 base::Status ensure_schema(Db& db) {
   if (auto s = db.exec(kCreate); !s.ok()) return s;
   if (auto s = add_missing(db, "classes", kClassColumns); !s.ok()) return s;
-  return add_missing(db, "fields", kFieldColumns);
+  if (auto s = add_missing(db, "fields", kFieldColumns); !s.ok()) return s;
+  // A new field goes after the largest order_num of its class: with this
+  // index that is one lookup, not a pass over every field of the class.
+  return db.exec("CREATE INDEX IF NOT EXISTS fields_class_order ON fields (class_id, order_num)");
 }
 
 }  // namespace catalogue

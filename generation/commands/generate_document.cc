@@ -18,6 +18,7 @@
 #include "generation/docx/file_moves.h"
 #include "generation/docx/package_file.h"
 #include "generation/docx/render_docx.h"
+#include "generation/docx/temp_package.h"
 #include "generation/filename/build_filename.h"
 #include "generation/images/image_placeholders.h"
 #include "zip/package.h"
@@ -70,14 +71,10 @@ std::string missing_required(const std::vector<models::FieldInfo>& fields,
   return names.empty() ? names : "Заполните обязательные поля: " + names + ".";
 }
 
-fs::path working_path(const fs::path& folder) {
-  return folder / (".blanko_work_" + paths::random_token(8) + kExtension);
-}
-
 // Deletes the working file when the generation ends, however it ends.
 class WorkingFile {
  public:
-  explicit WorkingFile(const fs::path& folder) : path_(working_path(folder)) {}
+  explicit WorkingFile(const fs::path& folder) : path_(docx::working_file_path(folder, docx::kWorkPrefix)) {}
   ~WorkingFile() {
     std::error_code ignored;
     fs::remove(path_, ignored);
@@ -98,6 +95,8 @@ base::Result<zip::Package> read_template(const fs::path& path) {
   if (!bytes) return base::Error("Не удалось скопировать шаблон: " + bytes.error());
   auto package = zip::Package::open(std::move(bytes).value());
   if (!package) return base::Error("Не удалось прочитать DOCX: " + package.error());
+  if (auto st = docx::check_text_parts_size(*package); !st) return base::Error(st.error().message);
+  if (auto st = package->check_names(); !st) return base::Error("Ошибка чтения ZIP: " + st.error());
   return package;
 }
 
@@ -125,6 +124,7 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
                               : fs::path(paths::normalize_user_path(output_dir));
   fs::create_directories(folder, ec);
   if (ec) return base::Error(ec.message());
+  docx::remove_stale_working_files(folder);
 
   filename::OutputName name = filename::choose_filename(
       cls.info.name, cls.info.filename_pattern, *context, cls.info.add_token, folder, kExtension);

@@ -11,7 +11,9 @@
 // ".blanko_work_" + 8 hexadecimal digits + ".docx" in the output folder. The
 // working file is then moved to its final name, exclusively: when the name
 // was taken meanwhile, a fresh suffix is drawn, so an existing document is
-// never replaced. The working file is deleted whatever happens.
+// never replaced. The working file is deleted whatever happens; working
+// files that an earlier, crashed run left in the output folder more than an
+// hour ago are deleted before the new one is written.
 //
 // Errors: the Russian texts of the catalogue, the value context and the
 // package operations, passed on unchanged, and the command's own texts.

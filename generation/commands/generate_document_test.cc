@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,8 @@
 #include "generation/images/image_keys.h"
 #include "generation/scan/scan_template.h"
 #include "generation/testing/package.h"
+#include "zip/read_file.h"
+#include "zip/zip_reader.h"
 
 namespace generation {
 namespace {
@@ -190,6 +196,94 @@ TEST(GenerateRealWorldTemplates, FillsEveryKindOfPlaceAndStaysSound) {
 // A template path that names a pipe, a device or a folder is answered at
 // once by every command that opens templates (a pipe without a writer would
 // otherwise block them for ever).
+// Flips one bit of the CRC-32 that both headers of the entry `name` declare.
+void damage_crc(const fs::path& path, const std::string& name) {
+  std::string bytes = zip::read_file(path).value();
+  auto reader = zip::ZipReader::open(bytes);
+  ASSERT_TRUE(reader.ok());
+  for (const zip::ZipEntry& e : reader->entries()) {
+    if (e.name == name) bytes[e.local_header_offset + 14] ^= 1;
+  }
+  const std::string central = std::string("PK\x01\x02", 4);
+  for (size_t at = bytes.find(central); at != std::string::npos; at = bytes.find(central, at + 1)) {
+    const size_t name_len = static_cast<unsigned char>(bytes[at + 28]) | static_cast<unsigned char>(bytes[at + 29]) << 8;
+    if (bytes.compare(at + 46, name_len, name) == 0) bytes[at + 16] ^= 1;
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A damaged template never gives a document: an entry that no step changes
+// is copied as it stands but still checked, and two parts of one name are
+// refused. Nothing is left in the output folder, and the scan, which would
+// rewrite the template to convert its controls, leaves it as it was.
+TEST(GenerateDamagedTemplates, AreRefusedAndNothingIsWritten) {
+  catalogue::TempDataFolder data;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::string error;
+  };
+  const std::string body = test_package::document(control("client", test_package::paragraph({"x"})) +
+                                                   test_package::paragraph({"{{ city }}"}));
+  const Case cases[] = {
+      {"copied part with a bad CRC",
+       [&](const fs::path& p) {
+         ASSERT_TRUE(test_package::write(p, {{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", body}}).ok());
+         damage_crc(p, "[Content_Types].xml");
+       },
+       "Ошибка чтения ZIP: запись «[Content_Types].xml»: неверная контрольная сумма CRC-32"},
+      {"copied picture with a bad CRC",
+       [&](const fs::path& p) {
+         ASSERT_TRUE(test_package::write(p, {{"word/document.xml", body}, {"word/media/image1.png", "PNG"}}).ok());
+         damage_crc(p, "word/media/image1.png");
+       },
+       "Ошибка чтения ZIP: запись «word/media/image1.png»: неверная контрольная сумма CRC-32"},
+      {"one part twice",
+       [&](const fs::path& p) {
+         ASSERT_TRUE(test_package::write(p, {{"word/document.xml", body}, {"word/Document.xml", body}}).ok());
+       },
+       "Ошибка чтения ZIP: две записи с именем «word/Document.xml»"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = data.root() / c.what;
+    fs::create_directories(folder);
+    const fs::path path = folder / "template.docx";
+    c.make(path);
+    const std::string before = zip::read_file(path).value();
+    const int64_t id = make_class(c.what, path);
+    auto generated = generate_document(id, values(), (folder / "out").string());
+    ASSERT_FALSE(generated.ok());
+    EXPECT_EQ(generated.error(), c.error);
+    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    auto scanned = scan::scan_template(id, std::nullopt);
+    ASSERT_FALSE(scanned.ok());
+    EXPECT_EQ(scanned.error(), c.error);
+    EXPECT_EQ(zip::read_file(path).value(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);  // template and out
+  }
+}
+
+// A generation leaves only its document, and clears the working files that
+// a crashed run left in the output folder over an hour ago.
+TEST(GenerateWorkingFiles, CrashLeftoversGoAndNothingElseStays) {
+  catalogue::TempDataFolder data;
+  const fs::path path = data.root() / "plain.docx";
+  ASSERT_TRUE(test_package::write(path, {{"word/document.xml", test_package::document(test_package::paragraph({"{{ city }}"}))}}).ok());
+  const fs::path out = data.root() / "out";
+  fs::create_directories(out);
+  for (const char* name : {".blanko_work_0123abcd.docx", ".blanko_work_89abcdef.docx"}) {
+    std::ofstream(out / name) << "x";
+  }
+  fs::last_write_time(out / ".blanko_work_0123abcd.docx", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  auto generated = generate_document(make_class("plain", path), values(), out.string());
+  ASSERT_TRUE(generated.ok()) << generated.error();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".blanko_work_89abcdef.docx", fs::path(generated->output).filename().string()}));
+}
+
 TEST(GenerateSpecialFiles, TemplatesThatAreNoRegularFileAnswerAtOnce) {
   catalogue::TempDataFolder data;
   const fs::path pipe = data.root() / "pipe.docx";

@@ -7,11 +7,11 @@
 
 #include "base/trim.h"
 #include "base/utf8.h"
-#include "core/paths.h"
 #include "generation/docx/file_moves.h"
 #include "generation/docx/xml_escape.h"
 #include "generation/docx/xml_tree.h"
 #include "generation/docx/package_file.h"
+#include "generation/docx/temp_package.h"
 
 namespace docx {
 namespace {
@@ -212,8 +212,10 @@ base::Result<std::vector<std::string>, DocxError> convert_content_controls(
 
 base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path) {
   const std::filesystem::path target = link_target(path);
-  const std::filesystem::path temp =
-      target.parent_path() / ("blanko_cc_" + paths::random_token(8) + ".docx");
+  // A template the user may not change is not replaced behind its back by
+  // a rename, which only asks for the folder's permission.
+  if (auto st = check_writable(target); !st.ok()) return docx_fail("Не удалось заменить шаблон: ", st.error());
+  const std::filesystem::path temp = working_file_path(target.parent_path(), kConversionPrefix);
   if (auto st = write_package(package, temp, "Не удалось создать временный файл: "); !st.ok()) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);

@@ -25,9 +25,11 @@
 // that is valid UTF-8 of a package held in memory; parts without a control
 // keep their content. convert_content_controls rewrites a package file in
 // place with it: the new package is
-// written whole to "blanko_cc_" + 8 hexadecimal digits + ".docx" in the same
+// written whole to ".blanko_cc_" + 8 hexadecimal digits + ".docx" in the same
 // folder and renamed over the file, so a failure never leaves a half-written
-// package under its name. A package without anything to convert is not
+// package under its name. A template that the user may not write
+// (check_writable) is refused with "Не удалось заменить шаблон: …" before
+// anything is written. A package without anything to convert is not
 // touched.
 //
 // Thread-safe: calls on different files are independent.

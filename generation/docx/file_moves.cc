@@ -5,14 +5,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace docx {
 namespace {
 
 base::Err<std::string> system_error(int error) { return base::Error(std::strerror(error)); }
+
+// Flushes the file's content to disk, so that a crash after the rename
+// never leaves the new name on a file without its content.
+base::Status flush_to_disk(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return system_error(errno);
+  const bool synced = ::fsync(fd) == 0;
+  const int sync_error = errno;
+  ::close(fd);
+  if (!synced) return system_error(sync_error);
+  return {};
+}
+
+bool in_group(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
 
 }  // namespace
 
@@ -38,6 +61,7 @@ base::Status replace_file(const std::filesystem::path& temp, const std::filesyst
 
 base::Result<bool> move_to_new_name(const std::filesystem::path& from,
                                     const std::filesystem::path& to) {
+  if (auto st = flush_to_disk(from); !st.ok()) return base::Error(st.error());
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return system_error(errno);
@@ -49,6 +73,15 @@ base::Result<bool> move_to_new_name(const std::filesystem::path& from,
   }
   ::unlink(from.c_str());
   return true;
+}
+
+base::Status check_writable(const std::filesystem::path& path) {
+  if (::access(path.c_str(), W_OK) != 0) return system_error(errno);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return system_error(errno);
+  const mode_t bit = st.st_uid == ::geteuid() ? S_IWUSR : in_group(st.st_gid) ? S_IWGRP : S_IWOTH;
+  if ((st.st_mode & bit) == 0) return system_error(EACCES);
+  return {};
 }
 
 }  // namespace docx

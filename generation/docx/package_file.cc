@@ -39,11 +39,27 @@ bool is_utf8_part(std::string_view text) {
   }
 }
 
+bool is_text_part(std::string_view name) { return name.starts_with("word/") && name.ends_with(".xml"); }
+
+base::Result<void, DocxError> check_text_parts_size(const zip::Package& package) {
+  uint64_t total = 0;  // each entry is bounded, so the sum cannot wrap
+  for (size_t i = 0; i < package.size(); ++i) {
+    if (!package.is_directory(i) && is_text_part(package.name(i))) total += package.content_size(i);
+  }
+  if (total <= kMaxTextPartsSize) return {};
+  auto megabytes = [](uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " МБ"; };
+  return docx_fail("Не удалось прочитать DOCX: ", "части word/*.xml слишком велики: в распакованном виде " +
+                                                      megabytes(total) + ", допустимо не более " +
+                                                      megabytes(kMaxTextPartsSize) + " в сумме");
+}
+
 base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path) {
   auto bytes = zip::read_file(path);
   if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
   auto package = zip::Package::open(std::move(bytes).value());
   if (!package.ok()) return docx_fail("Не удалось прочитать DOCX: ", package.error());
+  if (auto st = check_text_parts_size(*package); !st.ok()) return base::Err<DocxError>{st.error()};
+  if (auto st = package->check_names(); !st.ok()) return docx_fail("Ошибка чтения ZIP: ", st.error());
   return std::move(package).value();
 }
 
@@ -55,6 +71,8 @@ base::Result<void, DocxError> write_package(const zip::Package& package, const s
   if (written.ok()) return {};
   const zip::Package::WriteError& e = written.error();
   switch (e.step) {
+    case zip::Package::WriteStep::kRead:
+      return docx_fail("Ошибка чтения ZIP: ", e.text);
     case zip::Package::WriteStep::kStart:
       return docx_fail("Ошибка записи ZIP: ", e.text);
     case zip::Package::WriteStep::kWrite:

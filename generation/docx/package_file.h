@@ -5,13 +5,16 @@
 // writes a package whole to a file: created, or truncated when it exists.
 //
 // Thread-safe: calls on different files are independent.
-// Errors: a DocxError: "Не удалось открыть {path}: …" and "Не удалось
-// прочитать DOCX: …" when reading; when writing, `create_lead_in` followed by
-// the system's text, then "Ошибка записи ZIP: …", "Ошибка записи файла: …" or
-// "Не удалось завершить DOCX: …". What was written before a failure stays.
+// Errors: a DocxError: "Не удалось открыть {path}: …", "Не удалось
+// прочитать DOCX: …" (also for text parts beyond kMaxTextPartsSize) and,
+// for two entries of one name, "Ошибка чтения ZIP: …" when reading; when writing, `create_lead_in` followed by the system's
+// text, then "Ошибка чтения ZIP: …" (a damaged source entry), "Ошибка записи
+// ZIP: …", "Ошибка записи файла: …" or "Не удалось завершить DOCX: …". What
+// was written before a failure stays.
 #ifndef BLANKO_GENERATION_DOCX_PACKAGE_FILE_H_
 #define BLANKO_GENERATION_DOCX_PACKAGE_FILE_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +24,22 @@
 #include "zip/package.h"
 
 namespace docx {
+
+// The most that the parts edited as text ("word/" + "*.xml") may declare
+// together. Filling, converting and scanning cost some ten times a part's
+// size in memory and take up to a second per 10 MiB on a busy machine, so
+// this keeps every command on a template within about a second to ten and
+// well under 1 GiB; it is far beyond the text of any form (a 1,000-page
+// document holds some 10 MiB of it). Media and other entries are not
+// counted.
+inline constexpr uint64_t kMaxTextPartsSize = uint64_t{64} << 20;
+
+// Whether `name` is a part edited as text: "word/" + "*.xml".
+bool is_text_part(std::string_view name);
+
+// Refuses a package whose text parts declare more than kMaxTextPartsSize
+// bytes together: "Не удалось прочитать DOCX: …".
+base::Result<void, DocxError> check_text_parts_size(const zip::Package& package);
 
 base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path);
 

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "base/test_folder.h"
+#include "generation/testing/package.h"
+
 namespace docx {
 namespace {
 
@@ -32,6 +35,29 @@ TEST(IsUtf8Part, AgreesWithTheFullCheckAroundAsciiRuns) {
   }
   EXPECT_TRUE(part_contains(std::string(100000, '\0') + "<w:sdt>", "w:sdt"));
   EXPECT_FALSE(part_contains(std::string(100000, 'w'), "w:sdt"));
+}
+
+using ReadPackageTest = base::FolderTest;
+
+// The parts edited as text are bounded together, whatever the entries are
+// called otherwise: two parts just over half the bound are refused before
+// anything is inflated, while media of any size within the archive bounds
+// pass.
+TEST_F(ReadPackageTest, BoundsTheTextPartsTogether) {
+  const std::string half(kMaxTextPartsSize / 2 + 1, ' ');
+  const std::filesystem::path text = dir_ / "text.docx";
+  ASSERT_TRUE(test_package::write(text, {{"word/document.xml", half}, {"word/header1.xml", half}}).ok());
+  auto refused = read_package(text);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message,
+            "Не удалось прочитать DOCX: части word/*.xml слишком велики: в распакованном виде 65 МБ, "
+            "допустимо не более 64 МБ в сумме");
+
+  const std::filesystem::path media = dir_ / "media.docx";
+  ASSERT_TRUE(test_package::write(media, {{"word/document.xml", half}, {"word/media/video.bin", half + half},
+                                          {"customXml/item1.xml", half}})
+                  .ok());
+  EXPECT_TRUE(read_package(media).ok());
 }
 
 }  // namespace

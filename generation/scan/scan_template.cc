@@ -11,8 +11,11 @@
 #include "core/catalogue/classes.h"
 #include "core/catalogue/connection.h"
 #include "core/catalogue/fields.h"
+#include "core/catalogue/transaction.h"
 #include "core/paths.h"
 #include "generation/docx/content_controls.h"
+#include "generation/docx/file_moves.h"
+#include "generation/docx/temp_package.h"
 #include "generation/docx/package_file.h"
 #include "generation/scan/scan_placeholders.h"
 #include "generation/images/image_keys.h"
@@ -140,6 +143,10 @@ base::Result<models::ScanSummary> scan_template(int64_t class_id,
     }
   }
 
+  // Working files that a crashed scan or generation left beside the
+  // template go first.
+  docx::remove_stale_working_files(docx::link_target(template_path).parent_path());
+
   // One read of the template: its controls are converted (and the template
   // rewritten when any was), and the converted package is scanned in memory.
   auto package = docx::read_package(template_path);
@@ -158,65 +165,72 @@ base::Result<models::ScanSummary> scan_template(int64_t class_id,
   const std::set<std::string> pictures =
       image_placeholders::find_package_image_keys(*package).value_or(std::set<std::string>{});
 
-  auto fields = catalogue::list_fields_db(*db, class_id);
-  if (!fields) return base::Error(fields.error());
-  std::set<std::string> existing;
-  std::set<std::string> known = found;
-  LabelMap labels = addin_fields::label_map();
-  for (const models::FieldInfo& field : *fields) {
-    existing.insert(field.key);
-    known.insert(field.key);
-    if (has_own_label(field)) labels[field.key] = field.label;
-  }
-
+  // Every field and label of the scan is stored in one transaction: a scan
+  // that fails part-way leaves the class's fields as they were, and the
+  // catalogue file is locked and synced once, not once per key.
   models::ScanSummary summary;
-  const LabelMap catalogue_labels = addin_fields::label_map();
-  for (const models::FieldInfo& field : *fields) {
-    std::optional<std::string> label = catalog_label_for(field.key, catalogue_labels);
-    if (!label || has_own_label(field) || field.label == *label) continue;
-    if (auto st = db->execute("UPDATE fields SET label = ?1 WHERE id = ?2", {*label, field.id}); !st) {
-      return base::Error(st.error());
+  auto stored = catalogue::in_transaction(*db, [&]() -> base::Status {
+    auto fields = catalogue::list_fields_db(*db, class_id);
+    if (!fields) return base::Error(fields.error());
+    std::set<std::string> existing;
+    std::set<std::string> known = found;
+    LabelMap labels = addin_fields::label_map();
+    for (const models::FieldInfo& field : *fields) {
+      existing.insert(field.key);
+      known.insert(field.key);
+      if (has_own_label(field)) labels[field.key] = field.label;
     }
-    labels[field.key] = *label;
-    ++summary.updated_labels;
-  }
-  for (const models::FieldInfo& field : *fields) {
-    if (pictures.count(field.key) == 0 || (field.field_type != "image" && field.field_type != "text")) {
-      continue;
-    }
-    const std::string label = has_own_label(field) ? field.label : addin_fields::image_label(field.key);
-    if (field.field_type == "image" && label == field.label) continue;
-    if (auto st = db->execute("UPDATE fields SET field_type = 'image', label = ?1 WHERE id = ?2",
-                              {label, field.id});
-        !st) {
-      return base::Error(st.error());
-    }
-    labels[field.key] = label;
-  }
 
-  for (const std::string& key : found) {
-    if (existing.count(key) != 0) continue;
-    const NewField field = new_field(key, known, labels);
-    auto added = catalogue::add_field_db(*db, class_id, key, field.label, field.type, "", false,
-                                         field.source, field.transform, "", "[]");
-    if (!added) return base::Error(added.error());
-    labels[key] = field.label;
-    ++summary.added;
-    if (field.computed) ++summary.auto_configured;
-    if (field.named_from_catalog) ++summary.named_from_catalog;
-  }
-
-  summary.pattern = cls->filename_pattern;
-  if (base::is_blank(cls->filename_pattern)) {
-    if (std::string guess = guess_pattern(known); !guess.empty()) {
-      if (auto st = db->execute("UPDATE classes SET filename_pattern = ?1 WHERE id = ?2",
-                                {guess, class_id});
+    const LabelMap catalogue_labels = addin_fields::label_map();
+    for (const models::FieldInfo& field : *fields) {
+      std::optional<std::string> label = catalog_label_for(field.key, catalogue_labels);
+      if (!label || has_own_label(field) || field.label == *label) continue;
+      if (auto st = db->execute("UPDATE fields SET label = ?1 WHERE id = ?2", {*label, field.id}); !st) {
+        return base::Error(st.error());
+      }
+      labels[field.key] = *label;
+      ++summary.updated_labels;
+    }
+    for (const models::FieldInfo& field : *fields) {
+      if (pictures.count(field.key) == 0 || (field.field_type != "image" && field.field_type != "text")) {
+        continue;
+      }
+      const std::string label = has_own_label(field) ? field.label : addin_fields::image_label(field.key);
+      if (field.field_type == "image" && label == field.label) continue;
+      if (auto st = db->execute("UPDATE fields SET field_type = 'image', label = ?1 WHERE id = ?2",
+                                {label, field.id});
           !st) {
         return base::Error(st.error());
       }
-      summary.pattern = guess;
+      labels[field.key] = label;
     }
-  }
+
+    for (const std::string& key : found) {
+      if (existing.count(key) != 0) continue;
+      const NewField field = new_field(key, known, labels);
+      auto added = catalogue::add_field_db(*db, class_id, key, field.label, field.type, "", false,
+                                           field.source, field.transform, "", "[]");
+      if (!added) return base::Error(added.error());
+      labels[key] = field.label;
+      ++summary.added;
+      if (field.computed) ++summary.auto_configured;
+      if (field.named_from_catalog) ++summary.named_from_catalog;
+    }
+
+    summary.pattern = cls->filename_pattern;
+    if (base::is_blank(cls->filename_pattern)) {
+      if (std::string guess = guess_pattern(known); !guess.empty()) {
+        if (auto st = db->execute("UPDATE classes SET filename_pattern = ?1 WHERE id = ?2",
+                                  {guess, class_id});
+            !st) {
+          return base::Error(st.error());
+        }
+        summary.pattern = guess;
+      }
+    }
+    return {};
+  });
+  if (!stored) return base::Error(stored.error());
   summary.found = found.size();
   summary.skipped = found.size() > summary.added ? found.size() - summary.added : 0;
   summary.image_count = pictures.size();

@@ -7,9 +7,13 @@
 // for every new key (a computed one where the key asks for it: a name in
 // another case, a sum in words, a formatted date), stores the template path
 // and, for a class without a file-name rule, a guessed rule. A blank
-// placeholder names no field and is skipped. The statements run one by one
-// without a transaction: what a failed scan stored before the failure stays.
-// A second scan of an unchanged template adds nothing.
+// placeholder names no field and is skipped. The template path is stored
+// first, on its own; the labels, picture types, new fields and rule are
+// then stored in one transaction, so a scan that fails there stores none of
+// them. A second scan of an unchanged template adds nothing. A template that
+// the user may not write is not rewritten: converting its controls fails.
+// Working files left beside the template by a crash more than an hour ago
+// are deleted.
 //
 // Runs on the calling thread with its own read-write catalogue connection.
 // Errors: Russian texts, passed on unchanged from the catalogue and the

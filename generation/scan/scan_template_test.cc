@@ -1,6 +1,9 @@
 #include "generation/scan/scan_template.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include "core/catalogue/classes.h"
 #include "core/catalogue/fields.h"
@@ -245,6 +248,44 @@ TEST_F(ScanTemplateTest, ContentControlsAreConvertedInTheTemplateItself) {
   EXPECT_EQ(office_tools::parts_well_formed(path, data_.root()), "");
   const std::string text = office_tools::pdf_text(path, data_.root() / "pdf");
   EXPECT_NE(text.find("{{ contract_number }}"), std::string::npos) << text;
+}
+
+// A template marked read-only is not rewritten, whoever runs the scan (the
+// superuser included, whom the system would let write it): its controls
+// stay, no working file is left, and nothing of the scan is stored.
+TEST_F(ScanTemplateTest, ReadOnlyTemplateIsNotReplaced) {
+  const int64_t id = new_class();
+  const fs::path folder = data_.root() / "read-only";
+  fs::create_directories(folder);
+  const fs::path path = folder / "t.docx";
+  ASSERT_TRUE(test_package::write(path, {{"word/document.xml",
+                                          document("<w:sdt><w:sdtPr><w:tag w:val=\"client\"/></w:sdtPr><w:sdtContent>" +
+                                                   paragraph({"x"}) + "</w:sdtContent></w:sdt>")}})
+                  .ok());
+  const auto entries = test_package::read(path);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  auto summary = scan_template(id, path.string());
+  ASSERT_FALSE(summary.ok());
+  EXPECT_EQ(summary.error(), "Не удалось заменить шаблон: Permission denied");
+  EXPECT_EQ(test_package::read(path), entries);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fields(id).empty());
+}
+
+// All fields of a scan go into the catalogue together: ten thousand keys
+// take about a second, where one transaction per key took minutes.
+TEST_F(ScanTemplateTest, ManyKeysAreStoredTogether) {
+  const int64_t id = new_class();
+  std::string body;
+  for (int i = 0; i < 10000; ++i) body += paragraph({"{{ key_" + std::to_string(i) + " }}"});
+  const fs::path path = template_with(body);
+  const auto start = std::chrono::steady_clock::now();
+  auto summary = scan_template(id, path.string());
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(summary.ok()) << summary.error();
+  EXPECT_EQ(summary->added, 10000u);
+  EXPECT_EQ(fields(id).size(), 10000u);
+  EXPECT_LT(took, std::chrono::seconds(20));  // catches a return to per-key commits
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "generation/docx/file_moves.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "base/test_folder.h"
+
+namespace docx {
+namespace {
+
+namespace fs = std::filesystem;
+
+using FileMovesTest = base::FolderTest;
+
+// The permission bits decide, also for the superuser, who may write any file.
+TEST_F(FileMovesTest, CheckWritableReadsThePermissionBits) {
+  struct Case {
+    mode_t mode;
+    const char* error;  // "" when writable
+  };
+  const Case cases[] = {{0644, ""}, {0600, ""}, {0444, "Permission denied"}, {0464, "Permission denied"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const fs::path path = dir_ / ("f" + std::to_string(c.mode));
+    std::ofstream(path) << "x";
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    auto st = check_writable(path);
+    EXPECT_EQ(st.ok() ? "" : st.error(), std::string(c.error));
+  }
+  auto missing = check_writable(dir_ / "missing");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
+TEST_F(FileMovesTest, MoveToNewNameNeverReplaces) {
+  std::ofstream(dir_ / "a") << "new";
+  std::ofstream(dir_ / "taken") << "old";
+  EXPECT_EQ(move_to_new_name(dir_ / "a", dir_ / "taken").value(), false);
+  EXPECT_TRUE(fs::exists(dir_ / "a"));
+  EXPECT_EQ(move_to_new_name(dir_ / "a", dir_ / "b").value(), true);
+  EXPECT_FALSE(fs::exists(dir_ / "a"));
+  EXPECT_EQ(fs::file_size(dir_ / "b"), 3u);
+  EXPECT_FALSE(move_to_new_name(dir_ / "a", dir_ / "c").ok());  // nothing to move
+}
+
+}  // namespace
+}  // namespace docx
