@@ -512,7 +512,7 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
   desktop.rlim_cur = std::min<rlim_t>(1024, saved.rlim_max);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &desktop), 0);
   for (int i = 0; i < 4; ++i) request(port_, "GET", "/api/health");
-  const size_t before = resident_bytes();
+  [[maybe_unused]] const size_t before = resident_bytes();
 
   const pid_t flood = ::fork();
   ASSERT_GE(flood, 0);
@@ -541,12 +541,14 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_GE(quick * 100, asked * 95) << quick << " of " << asked << " answered within 2 s";
   EXPECT_TRUE(certificate_ok);
+#if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps freed memory on purpose
   size_t after = resident_bytes();
   for (int i = 0; i < 50 && after > before + (32u << 20); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     after = resident_bytes();
   }
   EXPECT_LE(after, before + (32u << 20)) << "from " << before / 1024 << " KiB to " << after / 1024 << " KiB";
+#endif
   EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
 }
 
