@@ -520,8 +520,9 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
     rlimit wide = saved;
     wide.rlim_cur = std::min<rlim_t>(saved.rlim_max, kFlood + 64);
     ::setrlimit(RLIMIT_NOFILE, &wide);
-    for (int i = 0; i < kFlood; ++i) test_client::connect_to(port_);
-    ::sleep(static_cast<unsigned>(kHold.count()));
+    const auto end = std::chrono::steady_clock::now() + kHold;
+    for (int i = 0; i < kFlood && std::chrono::steady_clock::now() < end; ++i) test_client::connect_to(port_);
+    std::this_thread::sleep_until(end);
     ::_exit(0);
   }
   int quick = 0, asked = 0;
