@@ -553,6 +553,26 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
   EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
 }
 
+// With every place taken by a silent client, a new client is served at once:
+// the oldest silent one gives way, the newer ones are kept.
+TEST_F(Server, OldestConnectionStillReadingGivesWayPastTheCap) {
+  std::vector<int> silent;
+  for (size_t i = 0; i < kMaxConnections; ++i) silent.push_back(test_client::connect_to(port_));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all accepted
+  const auto begun = std::chrono::steady_clock::now();
+  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+  // Closed by the server: reading ends at once. Kept: reading waits out the
+  // client's one-second limit.
+  auto closed = [](int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, 0) == 0;
+  };
+  EXPECT_TRUE(closed(silent.front()));
+  EXPECT_FALSE(closed(silent.back()));
+  for (int fd : silent) ::close(fd);
+}
+
 // A request through a client whose every wait is bounded: the server may
 // drop it at any point.
 int bounded_status(uint16_t port, const std::string& text) {
