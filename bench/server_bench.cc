@@ -7,12 +7,15 @@
 // a normal client asks /api/health once a second. For each it prints the
 // slowest of those answers and its ratio to the baseline, the resident size
 // the server process gained, and for the endless chunked body the most bytes the
-// server took from one connection's socket.
+// server took from one connection's socket. The server has the desktop's usual
+// limit of 1,024 open files; the last client holds 2,000 connections. The
+// whole run's resident size is taken three seconds after the last client.
 //
 // --serve SECONDS only starts the server and prints its port, for trying it
 // with curl by hand.
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -28,6 +31,8 @@
 #include <vector>
 
 #include "addin/server/addin_server.h"
+#include "addin/server/connection_limits.h"
+#include "addin/server/router.h"
 #include "addin/server/test_client.h"
 #include "bench/measure.h"
 
@@ -67,6 +72,11 @@ uint64_t resident_kib(pid_t pid) {
 // Runs the server until killed; the port is taken before the fork.
 [[noreturn]] void run_server(uint16_t port) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the benchmark
+  // The desktop's usual limit of open files.
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::min<rlim_t>(1024, files.rlim_max);
+  ::setrlimit(RLIMIT_NOFILE, &files);
   addin_server::start_on_port(port);
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
@@ -75,10 +85,18 @@ double mib(uint64_t after_kib, uint64_t before_kib) {
   return (static_cast<double>(after_kib) - static_cast<double>(before_kib)) / 1024;
 }
 
+constexpr int kFlood = 2000;
+
 int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const bool serve = argc > 2 && std::strcmp(argv[1], "--serve") == 0;
+
+  // Room for the flood of connections on this side.
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::min<rlim_t>(files.rlim_max, kFlood + 256);
+  ::setrlimit(RLIMIT_NOFILE, &files);
 
   char folder[] = "/tmp/blanko-server-bench-XXXXXX";
   if (::mkdtemp(folder) == nullptr) return 1;
@@ -133,6 +151,13 @@ int main(int argc, char** argv) {
          while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(20));
          for (int fd : silent) ::close(fd);
        }},
+      {"2,000 silent connections", 1,
+       [&](const std::atomic<bool>& stop) {
+         std::vector<int> silent;
+         for (int i = 0; i < kFlood && !stop; ++i) silent.push_back(client::connect_to(port));
+         while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         for (int fd : silent) ::close(fd);
+       }},
   };
   const uint64_t start_kib = resident_kib(server);
   const int seconds = quick ? 2 : 12;
@@ -155,8 +180,11 @@ int main(int argc, char** argv) {
     std::printf("%-28s health %d/%d answered, slowest %.1f ms (%.1fx baseline), server resident %+.1f MiB\n",
                 c.name, answered, seconds, slowest, slowest / baseline, mib(resident_kib(server), before_kib));
   }
-  std::printf("endless chunked body: at most %lu bytes taken from one connection's socket (body limit 65536)\n",
-              static_cast<unsigned long>(chunked_consumed.load()));
+  std::printf("endless chunked body: at most %lu bytes taken from one connection's socket "
+              "(decrypted at most %zu, the rest dropped up to %lu)\n",
+              static_cast<unsigned long>(chunked_consumed.load()), addin_server::kMaxBody,
+              static_cast<unsigned long>(addin_server::kDrainBytes));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   std::printf("whole run: server resident %+.1f MiB (%.1f MiB now)\n", mib(resident_kib(server), start_kib),
               static_cast<double>(resident_kib(server)) / 1024);
   return finish(0);

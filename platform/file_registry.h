@@ -4,14 +4,18 @@
 //
 // by default "$XDG_CONFIG_HOME/windows-registry/HKEY_CURRENT_USER.json"
 // (XDG_CONFIG_HOME unset or empty: $HOME/.config). Every change reads the
-// file, changes it and writes it back through a temporary file and a rename,
-// so readers (Word's stand-in in tests, another process) see the old or the
-// new store. A missing file is an empty store. A file that is not a store
-// (damaged, cut short) reads as an empty store, but is never written over:
-// the next change first moves it to "<name>.damaged-<date>-<time>" beside
-// it and fails with an error that names the kept copy; the change after that
-// starts a new store. A file that cannot be read fails every change with the
-// system's message.
+// file, changes the one value or key it is about and writes the file back
+// through a temporary file of a name of its own and a rename, so readers
+// (Word's stand-in in tests, another process) see the old or the new store;
+// every other member and value, including ones this class does not
+// understand, is written back as it was read. A symbolic link is followed:
+// the change is written to the file it names. A missing file is an empty
+// store. A file that is not a store (damaged, cut short, nested deeper than
+// base::kMaxJsonDepth, larger than 4 MiB, which is not read whole) reads as
+// an empty store, but is never written over: the next change first moves it
+// to "<name>.damaged-<date>-<time>" beside it and fails with an error that
+// names the kept copy; the change after that starts a new store. A file that
+// cannot be read fails every change with the system's message.
 //
 // Thread safety: changes are serialised by one lock per object; the file
 // itself is not locked between processes.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "addin/fields/builtin_fields.h"
+#include "base/json_depth.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
 #include "base/trim.h"
@@ -57,6 +58,9 @@ std::vector<CustomField> load_custom() {
   if (!bytes.ok()) return {};
   std::string_view text = *bytes;
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Nesting deeper than any file of ours is damage; a walk over it could
+  // overflow the stack.
+  if (!base::json_depth_within(text)) return {};
   const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!root.is_object()) return {};
   auto fields = root.find("fields");

@@ -2,8 +2,8 @@
 // "addin-fields.json" directly in the data folder.
 //
 // Loading is lenient and never fails: a missing, unreadable or malformed file
-// is an empty list, and elements without a valid key are skipped. Saving
-// writes the whole list in the program's own form (indented JSON, members in
+// (nesting deeper than base::kMaxJsonDepth included) is an empty list, and
+// elements without a valid key are skipped. Saving writes the whole list in the program's own form (indented JSON, members in
 // a fixed order, a final line feed) through "addin-fields.json.tmp" and a
 // rename, so readers see the old or the new file, never half of one.
 //

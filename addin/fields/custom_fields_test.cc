@@ -137,6 +137,8 @@ TEST_F(CustomFields, LoadingIsLenient) {
        R"({"fields":[1,"x",{"key":"9a"},{"key":5},{},{"key":"ok"},{"key":"ok"}]})",
        {"ok", "ok"}},
       {"invalid UTF-8", "{\"fields\":[{\"key\":\"a\",\"label\":\"\xFF\"}]}", {}},
+      {"a member nested 50,000 deep",
+       R"({"fields":[{"key":"a","x":)" + std::string(50000, '[') + std::string(50000, ']') + "}]}", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "addin/install/openssl_handles.h"
 #include "base/read_file.h"
@@ -72,22 +74,49 @@ base::Result<std::string> decode_base64(std::string_view text) {
   return bytes;
 }
 
-// True when the pair on disk can go on serving: a strict-PEM certificate that
-// is valid beyond the margin and a key that belongs to it.
-bool pair_is_usable(const CertPaths& files) {
-  auto der = pem_der(files.first);
+// The DER bytes of a PEM text read strictly (see pem_der).
+base::Result<std::string> pem_text_der(std::string_view text) {
+  std::string joined;
+  std::string_view rest = text;
+  while (true) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.substr(0, 5) != "-----") joined += line;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return decode_base64(joined);
+}
+
+// True when the PEM texts of a pair can go on serving: a strict-PEM
+// certificate that is valid beyond the margin and a key that belongs to it.
+bool pair_is_usable(std::string_view cert_pem, const std::string& key_pem) {
+  auto der = pem_text_der(cert_pem);
   if (!der.ok()) return false;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(der->data());
   Cert cert(d2i_X509(nullptr, &p, static_cast<long>(der->size())));
   if (!cert) return (ERR_clear_error(), false);
   std::time_t soon = std::time(nullptr) + kExpiryMarginSeconds;
   if (X509_cmp_time(X509_get0_notAfter(cert.get()), &soon) <= 0) return false;
-  Bio bio(BIO_new_file(files.second.c_str(), "r"));
+  Bio bio(BIO_new_mem_buf(key_pem.data(), static_cast<int>(key_pem.size())));
   if (!bio) return (ERR_clear_error(), false);
   Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
   const bool matches = key && X509_check_private_key(cert.get(), key.get()) == 1;
   ERR_clear_error();
   return matches;
+}
+
+// A PEM file of the pair: its text, or nothing when it does not exist. Any
+// other failure to read it is the system's message after `failure`.
+base::Result<std::optional<std::string>> read_pem(const std::filesystem::path& file, const char* failure) {
+  // Far larger than any certificate or key; a larger file is no pair of ours.
+  constexpr uint64_t kMaxPemBytes = 1 << 20;
+  auto text = base::read_file(file, kMaxPemBytes);
+  if (text.ok()) return std::optional<std::string>(std::move(*text));
+  if (text.error() == std::errc::no_such_file_or_directory) return std::optional<std::string>();
+  if (text.error() == std::errc::file_too_large) return std::optional<std::string>(std::string());
+  return base::Error(failure + text.error().message());
 }
 
 bool add_extension(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
@@ -154,11 +183,13 @@ base::Result<CertPaths> ensure_certificate() {
   static std::mutex creation;
   std::lock_guard<std::mutex> hold(creation);
   const CertPaths files = cert_paths();
-  std::error_code ec;
-  if (std::filesystem::exists(files.first, ec) && std::filesystem::exists(files.second, ec) &&
-      pair_is_usable(files)) {
-    return files;
-  }
+  // A file that is there but cannot be read (no permission, no descriptor
+  // left) may hold the pair the user's browser trusts: nothing is replaced.
+  auto cert_pem = read_pem(files.first, "Не удалось прочитать сертификат: ");
+  if (!cert_pem.ok()) return base::Error(cert_pem.error());
+  auto key_pem = read_pem(files.second, "Не удалось прочитать ключ: ");
+  if (!key_pem.ok()) return base::Error(key_pem.error());
+  if (*cert_pem && *key_pem && pair_is_usable(**cert_pem, **key_pem)) return files;
   auto pair = generate_pair();
   if (!pair.ok()) return base::Error(pair.error());
   auto key_path = files.second;
@@ -174,17 +205,7 @@ base::Result<CertPaths> ensure_certificate() {
 base::Result<std::string> pem_der(const std::filesystem::path& file) {
   auto text = base::read_file(file);
   if (!text.ok()) return base::Error(text.error().message());
-  std::string joined;
-  std::string_view rest = *text;
-  while (true) {
-    const size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, 5) != "-----") joined += line;
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return decode_base64(joined);
+  return pem_text_der(*text);
 }
 
 std::string cert_thumbprint(std::string_view der) {

@@ -3,9 +3,12 @@
 // the folder "addin/certs" of the data folder.
 //
 // ensure_certificate makes a new pair when either file is missing, and also
-// when the pair on disk cannot serve: the certificate is not strict PEM, the
-// key cannot be read or does not belong to the certificate, or the
-// certificate has expired or expires within 30 days. A new pair is a P-256
+// when the content of the pair on disk cannot serve: the certificate is not
+// strict PEM, the key is no key or does not belong to the certificate, or the
+// certificate has expired or expires within 30 days. A file that exists but
+// cannot be read (no permission, no descriptor left) is never taken for an
+// unusable one: the call fails and nothing is written, so the pair the user's
+// browser trusts is not replaced by accident. A new pair is a P-256
 // ECDSA key with a certificate valid from one day before to 825 days after
 // its creation. The key file is created with mode 0600 and is never readable
 // by others; both files are written through a temporary file and a rename.
@@ -34,6 +37,7 @@ using CertPaths = std::pair<std::filesystem::path, std::filesystem::path>;
 CertPaths cert_paths();
 
 // Makes sure a usable pair exists and answers its paths. Errors:
+// "Не удалось прочитать сертификат: {}", "Не удалось прочитать ключ: {}",
 // "Не удалось создать ключ: {}", "Не удалось создать сертификат: {}",
 // "Не удалось подписать сертификат: {}", "Не удалось сохранить ключ: {}",
 // "Не удалось сохранить сертификат: {}".

@@ -4,12 +4,15 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "base/read_file.h"
 #include "base/replace_file.h"
@@ -156,6 +159,48 @@ TEST_F(Certificate, ConcurrentCallersEndWithOneMatchingPair) {
       PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
   ASSERT_TRUE(key);
   EXPECT_EQ(X509_check_private_key(cert.get(), key.get()), 1);
+}
+
+// A file that is there but cannot be read is not a missing or spoilt one:
+// the call fails with the system's message and the pair stays as it was.
+TEST_F(Certificate, UnreadableFileFailsAndReplacesNothing) {
+  auto made = ensure_certificate();
+  ASSERT_TRUE(made.ok());
+  const auto [cert_path, key_path] = *made;
+  const std::string cert_text = text_of(cert_path);
+  const std::string key_text = text_of(key_path);
+
+  // No descriptor left in the process, as under a flood of connections.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  std::vector<int> taken;
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+  auto starved = ensure_certificate();
+  for (int fd : taken) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_FALSE(starved.ok());
+  EXPECT_EQ(starved.error(), "Не удалось прочитать сертификат: " +
+                                 std::make_error_code(std::errc::too_many_files_open).message());
+
+  // A folder in the key's place.
+  const auto moved = key_path.string() + ".saved";
+  std::filesystem::rename(key_path, moved);
+  std::filesystem::create_directories(key_path / "x");
+  auto folder = ensure_certificate();
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error(), "Не удалось прочитать ключ: " +
+                                std::make_error_code(std::errc::is_a_directory).message());
+  EXPECT_TRUE(std::filesystem::is_directory(key_path / "x"));
+  std::filesystem::remove_all(key_path);
+  std::filesystem::rename(moved, key_path);
+
+  EXPECT_EQ(text_of(cert_path), cert_text);
+  EXPECT_EQ(text_of(key_path), key_text);
+  ASSERT_TRUE(ensure_certificate().ok());
+  EXPECT_EQ(text_of(cert_path), cert_text);
 }
 
 TEST_F(Certificate, FailureToWriteTheKeyWritesNoCertificate) {

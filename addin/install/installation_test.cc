@@ -195,6 +195,23 @@ TEST_F(Installation, DamagedRegistryStoreIsKeptAndLogged) {
   EXPECT_EQ(registry.read_string(kRegistryKey, kAddinId), installed_manifest().string());
 }
 
+// A store whose value nests 50,000 levels deep is damage like any other: the
+// start-up refresh and the status answer, and installing keeps the file aside.
+TEST_F(Installation, RegistryStoreNestedTooDeepIsDamaged) {
+  const auto store = data_.root() / "registry" / "user.json";
+  const std::string deep = R"({"keys":{"Software\\Microsoft\\Office\\16.0\\WEF\\Developer":{"v":)" +
+                           std::string(50000, '[') + std::string(50000, ']') + "}}}";
+  ASSERT_TRUE(base::replace_file(store, store.string() + ".t", deep).ok());
+  platform::FileRegistry registry(store);
+  Environment e = env();
+  e.registry = &registry;
+  EXPECT_EQ(sync_installed_manifest(e).value_or(true), false);
+  EXPECT_FALSE(status(e).manifest_installed);
+  tool_.script = {trusted(), trusted()};
+  EXPECT_THAT(install_manifest(e).message, testing::HasSubstr("сохранён как"));
+  EXPECT_TRUE(install_manifest(e).ok);
+}
+
 TEST_F(Installation, ManifestCopyThatCannotBeWritten) {
   tool_.script = {trusted()};
   std::filesystem::create_directories(installed_manifest() / "x");  // a folder in its place

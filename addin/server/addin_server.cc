@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -28,6 +29,13 @@ namespace asio = boost::asio;
 using boost::system::error_code;
 
 constexpr std::chrono::milliseconds kAcceptRetry{100};
+// How soon accepting is tried again while every open connection is past its
+// request and none can make room.
+constexpr std::chrono::milliseconds kRoomRetry{20};
+constexpr std::chrono::milliseconds kAllocationRetry{10};
+constexpr char kTls12Suites[] =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
+    "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
 
 // The TLS settings of the server for these PEM texts, or the reason they
 // cannot be used.
@@ -44,6 +52,14 @@ base::Result<std::unique_ptr<asio::ssl::context>> make_tls(const std::string& ce
   tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                    asio::ssl::context::no_sslv3);
   SSL_CTX* ctx = tls->native_handle();
+  // Set here rather than left to the system's configuration, which may allow
+  // older protocols and weaker suites: TLS 1.2 at least, and for TLS 1.2 only
+  // suites with forward secrecy and authenticated encryption (TLS 1.3 has
+  // no others).
+  if (SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1 ||
+      SSL_CTX_set_cipher_list(ctx, kTls12Suites) != 1) {
+    return base::Error(word_addin::openssl_error("the TLS settings were refused"));
+  }
   if (SSL_CTX_use_certificate(ctx, cert.get()) != 1 || SSL_CTX_use_PrivateKey(ctx, key.get()) != 1 ||
       SSL_CTX_check_private_key(ctx) != 1) {
     return base::Error(word_addin::openssl_error("the certificate and key do not match"));
@@ -61,10 +77,16 @@ bool is_passing(const error_code& ec) {
 }
 
 // Accepts connections and hands each to its own asynchronous handling until
-// accepting fails for good; `failure` then holds the reason.
+// accepting fails for good; `failure` then holds the reason. At most
+// kMaxConnections are open: past that, the oldest one still reading its
+// request is closed for the newcomer, and while none is reading, accepting
+// waits.
 class Listener {
  public:
-  Listener(asio::io_context& io, asio::ssl::context& tls) : io_(io), tls_(tls), acceptor_(io), retry_(io) {}
+  // REQUIRES: `connections` outlives `io` (which may hold connections until
+  // it is destroyed).
+  Listener(asio::io_context& io, asio::ssl::context& tls, Connections& connections)
+      : io_(io), tls_(tls), connections_(connections), acceptor_(io), retry_(io) {}
 
   error_code open(uint16_t port) {
     error_code ec;
@@ -77,29 +99,76 @@ class Listener {
   }
 
   void accept() {
-    acceptor_.async_accept([this](error_code ec, asio::ip::tcp::socket socket) {
+    if (connections_.full() && !connections_.any_reading()) return retry(kRoomRetry);
+    acceptor_.async_accept([this, round = round_](error_code ec, asio::ip::tcp::socket socket) {
+      if (round != round_) return;  // abandoned by restart()
       if (!ec) {
-        serve_connection(std::move(socket), tls_);
+        if (connections_.full()) connections_.close_oldest_reading();
+        try {
+          serve_connection(std::move(socket), tls_, connections_);
+        } catch (const std::bad_alloc&) {
+          // This client goes unserved; the socket closes as it unwinds.
+        }
         return accept();
       }
-      if (is_passing(ec)) {
-        retry_.expires_after(kAcceptRetry);
-        retry_.async_wait([this](error_code) { accept(); });
-        return;
-      }
+      if (is_passing(ec)) return retry(kAcceptRetry);
       failure = ec;
       io_.stop();
     });
   }
 
+  // Abandons the pending accept or retry and starts accepting anew: after a
+  // failure unwound a handler, the step that would have accepted the next
+  // connection may be gone with it.
+  void restart() {
+    ++round_;
+    error_code ignored;
+    acceptor_.cancel(ignored);
+    retry_.cancel();
+    accept();
+  }
+
   error_code failure;
 
  private:
+  void retry(std::chrono::milliseconds after) {
+    retry_.expires_after(after);
+    retry_.async_wait([this, round = round_](error_code) {
+      if (round == round_) accept();
+    });
+  }
+
   asio::io_context& io_;
   asio::ssl::context& tls_;
+  Connections& connections_;
   asio::ip::tcp::acceptor acceptor_;
   asio::steady_timer retry_;
+  uint64_t round_ = 0;  // counts restarts; handlers of an earlier round do nothing
 };
+
+// Runs the server's handlers until the listener fails. An allocation that
+// fails in a handler unwinds that handler only: the connection it served
+// loses its last owner and closes, and the others go on. Answers the reason
+// the server stopped.
+std::string serve(asio::io_context& io, Listener& listener) {
+  bool first = true;
+  while (true) {
+    try {
+      if (first) {
+        first = false;
+        listener.accept();
+      } else {
+        listener.restart();
+      }
+      io.run();
+      return listener.failure ? listener.failure.message() : "the listener stopped";
+    } catch (const std::bad_alloc&) {
+      std::this_thread::sleep_for(kAllocationRetry);  // memory may come back in a moment
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+}
 
 void run_server(uint16_t port) {
   auto files = word_addin::ensure_certificate();
@@ -113,8 +182,9 @@ void run_server(uint16_t port) {
   if (!tls.ok()) return set_error("Не удалось запустить сервер: " + tls.error());
   std::string failure;
   {
+    Connections connections;
     asio::io_context io(1);
-    Listener listener(io, **tls);
+    Listener listener(io, **tls, connections);
     if (const error_code ec = listener.open(port)) {
       if (ec == asio::error::address_in_use) {
         return set_error("Порт " + std::to_string(kPort) +
@@ -128,13 +198,7 @@ void run_server(uint16_t port) {
       s.value.state = "running";
       s.value.error.clear();
     }
-    listener.accept();
-    try {
-      io.run();
-      failure = listener.failure ? listener.failure.message() : "the listener stopped";
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
+    failure = serve(io, listener);
   }  // the listening socket and every open connection are closed here
   set_error("Сервер остановлен с ошибкой: " + failure);
 }

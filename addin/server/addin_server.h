@@ -12,7 +12,13 @@
 // error code EADDRINUSE. All sockets are served asynchronously on the one
 // server thread, each request under its own deadline (connection.h), so a
 // slow or silent client waits alone and cannot hold the server; requests are
-// still answered one at a time, on that thread.
+// still answered one at a time, on that thread. At most kMaxConnections are
+// open at once (connection.h). An allocation that fails while a connection
+// is served ends that connection only; the server goes on.
+//
+// TLS 1.2 is the oldest protocol accepted, whatever the system's OpenSSL
+// configuration allows, and TLS 1.2 is spoken with ECDHE suites with AEAD
+// ciphers only.
 //
 // Thread safety: start() and status() may be called from any thread.
 #ifndef BLANKO_ADDIN_SERVER_ADDIN_SERVER_H_

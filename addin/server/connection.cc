@@ -1,5 +1,7 @@
 #include "addin/server/connection.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -29,6 +31,9 @@ using beast::error_code;
 constexpr size_t kBufferLimit = 2 * kHeaderBytes;
 constexpr std::chrono::seconds kCloseDeadline{1};
 constexpr char kTooLarge[] = "слишком большой запрос";
+// A crowd at least this large hands its memory back when it has gone; a
+// connection or two at a time are not worth the walk over the heap.
+constexpr size_t kCrowd = 8;
 
 // A fault in the client's bytes (worth an answer), as opposed to the
 // connection ending or timing out (nobody left to answer).
@@ -38,12 +43,26 @@ bool is_malformed(const error_code& ec) {
          ec != http::error::short_read && ec != http::error::need_more;
 }
 
+}  // namespace
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(asio::ip::tcp::socket socket, asio::ssl::context& tls)
-      : stream_(beast::tcp_stream(std::move(socket)), tls),
-        buffer_(kBufferLimit),
-        linger_(stream_.get_executor()) {}
+  Connection(asio::ip::tcp::socket socket, asio::ssl::context& tls, Connections& connections)
+      : stream_(beast::tcp_stream(std::move(socket)), tls), buffer_(kBufferLimit), connections_(connections) {
+    place_ = connections_.add(this);
+  }
+  ~Connection() { unlist(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool reading() const { return reading_; }
+
+  // Closes the connection to make room for a newer one; its pending steps
+  // end with an error and let it go.
+  void evict() {
+    unlist();
+    close();
+  }
 
   void start() {
     tcp().expires_after(kRequestDeadline);
@@ -98,12 +117,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void answer() {
+    reading_ = false;
     handle(request_, response_);
     write();
   }
 
   // An answer made here, without the router: the request could not be read.
   void refuse(int status, const std::string& message) {
+    reading_ = false;
     refused_ = true;
     send_error(response_, status, message);
     write();
@@ -137,43 +158,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
       stream_.async_shutdown([self = shared_from_this()](error_code) { self->close(); });
       return;
     }
-    // The client may still be sending. Closing now would reset the
-    // connection and could destroy the answer before the client reads it.
+    drain();
+  }
+
+  // The client may still be sending, and may read the answer only once it
+  // has sent everything. Closing with its bytes unread would reset the
+  // connection and could destroy the answer before the client reads it, so
+  // what it sends is taken from the socket, still encrypted, and dropped
+  // until it closes or the drain's bounds run out.
+  void drain() {
     error_code ignored;
     tcp().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    boost::optional<std::uint64_t> remaining;
-    if (!refused_) remaining = parser_.content_length_remaining();
-    if (remaining && !parser_.chunked()) {
-      const uint64_t in_buffer = std::min<uint64_t>(buffer_.size(), *remaining);
-      const uint64_t left = *remaining - in_buffer;
-      const uint64_t taken = *parser_.content_length() - left;
-      const uint64_t budget = kMaxBody > taken ? kMaxBody - taken : 0;
-      discard_left_ = std::min(left, budget);
-      cut_short_ = left > budget;
-      buffer_.consume(buffer_.size());
-      tcp().expires_after(kRequestDeadline);
-      return discard();
-    }
-    linger();
+    drain_left_ = kDrainBytes;
+    tcp().expires_after(kDrainTime);
+    drain_some();
   }
 
-  // Reads and drops what is left of a body of declared length, up to the
-  // body limit; lingers when the limit left some of it unread.
-  void discard() {
-    if (discard_left_ == 0) return cut_short_ ? linger() : close();
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(discard_left_, scratch_.size()));
-    stream_.async_read_some(asio::buffer(scratch_.data(), want),
-                            [self = shared_from_this()](error_code ec, size_t n) {
-                              if (ec) return self->close();
-                              self->discard_left_ -= std::min<uint64_t>(n, self->discard_left_);
-                              self->discard();
-                            });
-  }
-
-  void linger() {
-    tcp().expires_never();
-    linger_.expires_after(kLinger);
-    linger_.async_wait([self = shared_from_this()](error_code) { self->close(); });
+  void drain_some() {
+    tcp().async_read_some(asio::buffer(scratch_), [self = shared_from_this()](error_code ec, size_t n) {
+      if (ec || n >= self->drain_left_) return self->close();
+      self->drain_left_ -= n;
+      self->drain_some();
+    });
   }
 
   void close() {
@@ -181,28 +187,66 @@ class Connection : public std::enable_shared_from_this<Connection> {
     tcp().socket().close(ignored);
   }
 
+  void unlist() noexcept {
+    if (!listed_) return;
+    listed_ = false;
+    connections_.remove(place_);
+  }
+
   beast::ssl_stream<beast::tcp_stream> stream_;
   beast::flat_buffer buffer_;
-  asio::steady_timer linger_;
+  Connections& connections_;
+  std::list<Connection*>::iterator place_;
+  bool listed_ = true;
+  bool reading_ = true;  // until the request is read or refused
   http::request_parser<http::string_body> parser_;
   Request request_;
   Response response_;
   http::response<http::span_body<const char>> message_;
   std::optional<http::response_serializer<http::span_body<const char>>> serializer_;
   bool refused_ = false;
-  uint64_t discard_left_ = 0;
-  bool cut_short_ = false;
-  std::array<char, 4096> scratch_{};
+  uint64_t drain_left_ = 0;
+  std::array<char, 16384> scratch_{};
 };
 
-}  // namespace
+bool Connections::any_reading() const {
+  for (const Connection* c : open_) {
+    if (c->reading()) return true;
+  }
+  return false;
+}
 
-void serve_connection(asio::ip::tcp::socket socket, asio::ssl::context& tls) {
+bool Connections::close_oldest_reading() {
+  for (Connection* c : open_) {
+    if (!c->reading()) continue;
+    c->evict();
+    return true;
+  }
+  return false;
+}
+
+std::list<Connection*>::iterator Connections::add(Connection* connection) {
+  auto place = open_.insert(open_.end(), connection);
+  peak_ = std::max(peak_, open_.size());
+  return place;
+}
+
+void Connections::remove(std::list<Connection*>::iterator place) noexcept {
+  open_.erase(place);
+  if (open_.empty() && peak_ >= kCrowd) {
+    // The allocator keeps freed memory for reuse; after a crowd that would
+    // leave the process holding its peak for good.
+    ::malloc_trim(0);
+    peak_ = 0;
+  }
+}
+
+void serve_connection(asio::ip::tcp::socket socket, asio::ssl::context& tls, Connections& connections) {
   // TLS sends the head and the body of an answer as separate records; without
   // this the second waits for the client's delayed acknowledgement.
   error_code ignored;
   socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-  std::make_shared<Connection>(std::move(socket), tls)->start();
+  std::make_shared<Connection>(std::move(socket), tls, connections)->start();
 }
 
 }  // namespace addin_server

@@ -6,6 +6,7 @@
 #include "addin/assets/assets.h"
 #include "addin/fields/catalog.h"
 #include "addin/fields/custom_fields.h"
+#include "base/json_depth.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 
@@ -200,8 +201,12 @@ base::Result<nlohmann::ordered_json> read_json(const Request& request) {
   if (!length || *length == 0) return Json::object();
   if (*length > kMaxBody) return base::Error("слишком большой запрос");
   if (!request.body_error.empty()) return base::Error("не удалось прочитать запрос: " + request.body_error);
+  const std::string_view text = std::string_view(request.body).substr(0, *length);
+  if (!base::json_depth_within(text)) {
+    return base::Error("некорректный JSON: nested deeper than " + std::to_string(base::kMaxJsonDepth) + " levels");
+  }
   try {
-    return Json::parse(std::string_view(request.body).substr(0, *length));
+    return Json::parse(text);
   } catch (const Json::exception& e) {
     return base::Error(std::string("некорректный JSON: ") + e.what());
   }

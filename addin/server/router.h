@@ -37,7 +37,8 @@ void handle(const Request& request, Response& response);
 
 // The request's JSON body: an empty object without a positive
 // "Content-Length"; errors "слишком большой запрос", "не удалось прочитать
-// запрос: {}" and "некорректный JSON: {}".
+// запрос: {}" and "некорректный JSON: {}" (also for nesting deeper than
+// base::kMaxJsonDepth).
 base::Result<nlohmann::ordered_json> read_json(const Request& request);
 
 void send_bytes(Response& response, int status, std::string_view body, const std::string& content_type);

@@ -8,7 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include <atomic>
 #include <chrono>
@@ -22,10 +29,40 @@
 #include "addin/fields/custom_fields.h"
 #include "addin/server/router.h"
 #include "addin/server/test_client.h"
+#include "addin/install/certificate.h"
+#include "addin/server/connection_limits.h"
 #include "base/read_file.h"
+#include "base/replace_file.h"
 #include "core/catalogue/temp_data_folder.h"
 #include "platform/nss_certificate_tool.h"
 #include "platform/run_program.h"
+
+// Allocation failures on the server's thread, made on purpose: while
+// g_fail_allocation is n > 0, the n-th allocation of kFailingSize bytes or
+// more made there from then on throws std::bad_alloc. Smaller ones are
+// spared: the JSON library allocates while it destroys a value, where a
+// failure ends any program.
+std::atomic<int> g_fail_allocation{0};
+constexpr std::size_t kFailingSize = 4096;
+
+bool on_server_thread() {
+  char name[16] = {};
+  return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strcmp(name, "BlankoAddinSrv") == 0;
+}
+
+void* operator new(std::size_t size) {
+  if (size >= kFailingSize && g_fail_allocation.load(std::memory_order_relaxed) > 0 && on_server_thread() &&
+      g_fail_allocation.fetch_sub(1) == 1) {
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// Out of line, so that the compiler does not pair a free() it can see with
+// the new-expression of the caller.
+[[gnu::noinline]] void release(void* p) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
 
 namespace addin_server {
 namespace {
@@ -340,15 +377,15 @@ TEST_F(Server, MisbehavingClientsDoNotHoldOthers) {
     stop = true;
     for (std::thread& t : hostile) t.join();
   }
-  // The chunked body, which nobody reads, is taken from the socket no further
-  // than the body limit.
+  // The chunked body, which nobody decrypts, is taken from the socket no
+  // further than the drain's bound.
   EXPECT_GT(chunked_consumed, 0u);
-  EXPECT_LE(chunked_consumed, kMaxBody + 1024 + kTlsSlack);
+  EXPECT_LE(chunked_consumed, kDrainBytes + kMaxBody + kTlsSlack);
 }
 
 // A refused request gets its answer even while the client is still sending
 // (it notices the answer and stops, as browsers do), and a body the router
-// does not want is not read beyond the body limit.
+// does not want is taken from the socket no further than the drain's bound.
 TEST_F(Server, RefusalsReachClientsThatAreStillSending) {
   const std::string post = "POST /api/custom HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n";
   const std::string chunk = "1000\r\n" + std::string(4096, '{') + "\r\n";
@@ -409,10 +446,222 @@ TEST_F(Server, RefusalsReachClientsThatAreStillSending) {
       const Answer answer = parse(client.read_all());
       EXPECT_EQ(answer.status, c.status);
       EXPECT_THAT(error_of(answer), testing::StartsWith(c.error));
-      EXPECT_LE(consumed, kMaxBody + c.head.size() + kTlsSlack);
+      EXPECT_LE(consumed, kDrainBytes + kMaxBody + c.head.size() + kTlsSlack);
     }
   }
   EXPECT_TRUE(addin_fields::load_custom().empty());
+}
+
+// A client that writes its whole body before it reads, as a browser's fetch
+// does, still gets the refusal, for bodies far above the limit.
+TEST_F(Server, RefusalReachesAClientThatWritesItsWholeBodyFirst) {
+  const std::string post = "POST /api/custom HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n";
+  const size_t size = 16 << 20;
+  std::string chunked;
+  for (size_t sent = 0; sent < size; sent += 0x4000) chunked += "4000\r\n" + std::string(0x4000, '{') + "\r\n";
+  chunked += "0\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string request;
+    std::string error;
+  } cases[] = {
+      {"declared 16 MiB", post + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + std::string(size, 'x'),
+       "слишком большой запрос"},
+      {"chunked 16 MiB", post + "Transfer-Encoding: chunked\r\n\r\n" + chunked, "Ключ может содержать"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto begun = std::chrono::steady_clock::now();
+    test_client::TlsClient client(port_);
+    ASSERT_TRUE(client.ok());
+    ASSERT_TRUE(client.send(c.request));
+    const Answer answer = parse(client.read_all());
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_THAT(error_of(answer), testing::StartsWith(c.error));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
+  }
+}
+
+// A body nested deeper than any real request is refused before it is walked.
+TEST_F(Server, DeeplyNestedBodyIsRefused) {
+  const std::string body = R"({"key":"deep","x":)" + std::string(30000, '[') + std::string(30000, ']') + "}";
+  Answer answer = request(port_, "POST", "/api/custom", "Content-Type: application/json\r\n", body);
+  EXPECT_EQ(answer.status, 400);
+  EXPECT_THAT(error_of(answer), testing::StartsWith("некорректный JSON: "));
+  EXPECT_TRUE(addin_fields::load_custom().empty());
+}
+
+size_t resident_bytes() {
+  long pages = 0, resident = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(statm);
+  return static_cast<size_t>(resident) * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// 2,000 silent connections, held by another process, while this one has the
+// desktop's usual 1,024 descriptors: the server keeps answering, the process
+// keeps descriptors for its other work, and the memory is handed back after.
+TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
+  constexpr int kFlood = 2000;
+  constexpr auto kHold = std::chrono::seconds(6);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit desktop = saved;
+  desktop.rlim_cur = std::min<rlim_t>(1024, saved.rlim_max);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &desktop), 0);
+  for (int i = 0; i < 4; ++i) request(port_, "GET", "/api/health");
+  [[maybe_unused]] const size_t before = resident_bytes();
+
+  const pid_t flood = ::fork();
+  ASSERT_GE(flood, 0);
+  if (flood == 0) {
+    rlimit wide = saved;
+    wide.rlim_cur = std::min<rlim_t>(saved.rlim_max, kFlood + 64);
+    ::setrlimit(RLIMIT_NOFILE, &wide);
+    const auto end = std::chrono::steady_clock::now() + kHold;
+    for (int i = 0; i < kFlood && std::chrono::steady_clock::now() < end; ++i) test_client::connect_to(port_);
+    std::this_thread::sleep_until(end);
+    ::_exit(0);
+  }
+  int quick = 0, asked = 0;
+  bool certificate_ok = true;
+  const auto until = std::chrono::steady_clock::now() + kHold;
+  while (std::chrono::steady_clock::now() < until) {
+    const auto begun = std::chrono::steady_clock::now();
+    const bool answered = request(port_, "GET", "/api/health").status == 200;
+    ++asked;
+    if (answered && std::chrono::steady_clock::now() - begun < std::chrono::seconds(2)) ++quick;
+    // What installing needs: descriptors to read the certificate pair.
+    certificate_ok = certificate_ok && word_addin::ensure_certificate().ok();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  int child_status = 0;
+  ::waitpid(flood, &child_status, 0);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_GE(quick * 100, asked * 95) << quick << " of " << asked << " answered within 2 s";
+  EXPECT_TRUE(certificate_ok);
+#if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps freed memory on purpose
+  size_t after = resident_bytes();
+  for (int i = 0; i < 50 && after > before + (32u << 20); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    after = resident_bytes();
+  }
+  EXPECT_LE(after, before + (32u << 20)) << "from " << before / 1024 << " KiB to " << after / 1024 << " KiB";
+#endif
+  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
+}
+
+// With every place taken by a silent client, a new client is served at once:
+// the oldest silent one gives way, the newer ones are kept.
+TEST_F(Server, OldestConnectionStillReadingGivesWayPastTheCap) {
+  std::vector<int> silent;
+  for (size_t i = 0; i < kMaxConnections; ++i) silent.push_back(test_client::connect_to(port_));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all accepted
+  const auto begun = std::chrono::steady_clock::now();
+  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+  // Closed by the server: reading ends at once. Kept: reading waits out the
+  // client's one-second limit.
+  auto closed = [](int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, 0) == 0;
+  };
+  EXPECT_TRUE(closed(silent.front()));
+  EXPECT_FALSE(closed(silent.back()));
+  for (int fd : silent) ::close(fd);
+}
+
+// A request through a client whose every wait is bounded: the server may
+// drop it at any point.
+int bounded_status(uint16_t port, const std::string& text) {
+  test_client::TlsClient client(port);
+  if (!client.ok() || !client.send(text)) return 0;
+  return test_client::status_of(client.read_all());
+}
+
+// An allocation that fails anywhere in serving a request ends that request's
+// connection at most: the server goes on answering.
+TEST_F(Server, AllocationFailureEndsOnlyItsConnection) {
+  const std::string body = R"({"key":"mem","label":"Память"})";
+  const std::string post = "POST /api/custom HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+                           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string health = "GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  int failed = 0;
+  for (int n = 1; n <= 24; ++n) {
+    g_fail_allocation = n;
+    const int status_code = bounded_status(port_, n % 2 == 0 ? post : health);
+    if (g_fail_allocation.exchange(0) == 0) {
+      ++failed;  // the n-th allocation came and failed
+    } else {
+      EXPECT_NE(status_code, 0) << "nothing failed, yet no answer to request " << n;
+    }
+    ASSERT_EQ(bounded_status(port_, health), 200) << "after failing allocation " << n;
+    std::filesystem::remove(addin_fields::custom_fields_path());
+  }
+  EXPECT_GE(failed, 4);  // the connection, its buffers, the answers
+  EXPECT_TRUE(status().running);
+}
+
+// The outcome of a TLS handshake with the server, the client limited to one
+// protocol version and a cipher list (TLS 1.2 and older), at the lowest
+// security level so that the client itself refuses nothing.
+bool handshake(uint16_t port, int version, const char* ciphers) {
+  const int fd = test_client::connect_to(port);
+  if (fd < 0) return false;
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_security_level(ctx, 0);
+  SSL_CTX_set_min_proto_version(ctx, version);
+  SSL_CTX_set_max_proto_version(ctx, version);
+  if (ciphers != nullptr) SSL_CTX_set_cipher_list(ctx, ciphers);
+  SSL* ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, fd);
+  const bool done = SSL_connect(ssl) == 1;
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+  ::close(fd);
+  return done;
+}
+
+// Old protocols and weak TLS 1.2 suites are refused, also where the system's
+// OpenSSL configuration allows them: the test runs once more in a process of
+// its own under such a configuration.
+TEST_F(Server, OldProtocolsAndWeakSuitesAreRefused) {
+  struct Case {
+    const char* name;
+    int version;
+    const char* ciphers;
+    bool accepted;
+  } cases[] = {
+      {"TLS 1.0", TLS1_VERSION, "ALL:@SECLEVEL=0", false},
+      {"TLS 1.1", TLS1_1_VERSION, "ALL:@SECLEVEL=0", false},
+      {"TLS 1.2, CBC with SHA-1", TLS1_2_VERSION, "ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES256-SHA:@SECLEVEL=0", false},
+      {"TLS 1.2, CBC with SHA-256", TLS1_2_VERSION, "ECDHE-ECDSA-AES128-SHA256:@SECLEVEL=0", false},
+      {"TLS 1.2, ECDHE with AES-GCM", TLS1_2_VERSION, "ECDHE-ECDSA-AES128-GCM-SHA256", true},
+      {"TLS 1.2, ECDHE with ChaCha20-Poly1305", TLS1_2_VERSION, "ECDHE-ECDSA-CHACHA20-POLY1305", true},
+      {"TLS 1.3", TLS1_3_VERSION, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(handshake(port_, c.version, c.ciphers), c.accepted) << c.name;
+  }
+  if (std::getenv("BLANKO_PERMISSIVE_OPENSSL") != nullptr) return;  // this is the second run
+
+  const auto conf = data_->root() / "permissive-openssl.cnf";
+  ASSERT_TRUE(base::replace_file(conf, conf.string() + ".t",
+                                 "openssl_conf = init\n[init]\nssl_conf = ssl\n[ssl]\n"
+                                 "system_default = permissive\n[permissive]\nMinProtocol = TLSv1\n"
+                                 "CipherString = ALL:@SECLEVEL=0\n")
+                  .ok());
+  // run_program passes this process's environment on.
+  ::setenv("OPENSSL_CONF", conf.c_str(), 1);
+  ::setenv("BLANKO_PERMISSIVE_OPENSSL", "1", 1);
+  auto run = platform::run_program("/proc/self/exe", {"--gtest_filter=Server.OldProtocolsAndWeakSuitesAreRefused"});
+  ::unsetenv("OPENSSL_CONF");
+  ::unsetenv("BLANKO_PERMISSIVE_OPENSSL");
+  ASSERT_TRUE(run.ok()) << run.error();
+  EXPECT_EQ(run->exit_code, 0) << run->out << run->err;
+  EXPECT_THAT(run->out, HasSubstr("[  PASSED  ] 1 test"));
 }
 
 // The generated certificate satisfies a browser once it is in the user's NSS

@@ -9,7 +9,9 @@
 // the window's thread with the command name and the JSON arguments; the
 // handler answers through the reply, at most once, from any thread: the
 // answer is taken back to the window's thread and handed to the page by the
-// call's id (a rejection carries the error text). Navigation to any other
+// call's id (a rejection carries the error text). A message that is not a
+// call, or that nests deeper than base::kMaxJsonDepth, is dropped unanswered
+// before anything is copied out of it. Navigation to any other
 // scheme (a link, a dropped file) is refused, and the channel serves only
 // pages of our own scheme. The page's alert, confirm and prompt are the
 // window's own modal dialogs, titled `dialog_title`, with Russian buttons.

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/json_depth.h"
 #include "platform/window/script_dialogs_gtk.h"
 #include "platform/window/web_window.h"
 
@@ -80,7 +81,10 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   char* text = jsc_value_to_string(value);
-  PageJson message = PageJson::parse(text, nullptr, /*allow_exceptions=*/false);
+  // A message nested deeper than any call of the page is dropped like any
+  // malformed one, before its arguments are copied (recursively).
+  const bool shallow = base::json_depth_within(text);
+  PageJson message = shallow ? PageJson::parse(text, nullptr, /*allow_exceptions=*/false) : PageJson();
   g_free(text);
   if (!message.is_object() || !message.contains("id") || !message["id"].is_number() ||
       !message.contains("cmd") || !message["cmd"].is_string()) {

@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 
+#include "base/json_depth.h"
 #include "platform/fake_default_handler.h"
 #include "platform/scripted_file_dialogs.h"
 #include "shell/commands/command_table.h"
@@ -125,7 +126,9 @@ int main(int argc, char** argv) {
       answer_json(res, 403, {{"error", "forbidden"}});
       return;
     }
-    Json body = Json::parse(req.body, nullptr, /*allow_exceptions=*/false);
+    // Too deep a body is refused before its arguments are copied (recursively).
+    Json body = base::json_depth_within(req.body) ? Json::parse(req.body, nullptr, /*allow_exceptions=*/false)
+                                                  : Json();
     if (!body.is_object() || !body.contains("cmd") || !body["cmd"].is_string()) {
       answer_json(res, 400, {{"error", "the body must be {\"cmd\": name, \"args\": {...}}"}});
       return;

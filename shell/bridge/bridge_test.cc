@@ -149,6 +149,11 @@ TEST_F(BridgeTest, RefusesCallsWithoutTheToken) {
   auto bad = post("[1]", token_);
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->status, 400);
+  // Arguments nested 50,000 deep are refused before they are copied.
+  auto deep = post(R"({"cmd":"ping","args":)" + std::string(50000, '[') + std::string(50000, ']') + "}", token_);
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->status, 400);
+  EXPECT_EQ(post(R"({"cmd":"ping"})", token_)->status, 200);
   auto no_args = post(R"({"cmd":"ping"})", token_);
   ASSERT_TRUE(no_args);
   EXPECT_EQ(no_args->body, R"({"ok":"pong"})");
