@@ -20,7 +20,7 @@ PACKAGES=(
   # test tools
   xvfb xauth xdotool x11-utils imagemagick
   libreoffice-writer-nogui poppler-utils libxml2-utils unzip zip
-  libnss3-tools chromium
+  libnss3-tools chromium iproute2 util-linux
 )
 # Node.js comes with this kind of machine; install Debian's only where it is missing.
 command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs npm)
