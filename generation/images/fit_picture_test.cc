@@ -187,8 +187,8 @@ TEST_F(FitPictureTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
 
 // Every pixel layout the decoders meet comes out in its own colours: CMYK and
 // grey JPEGs; palette, 16-bit, grey-with-alpha and interlaced PNGs; CMYK,
-// 16-bit and transparent TIFFs; transparent WebPs; transparent, palette and
-// 16-bit BMPs.
+// 16-bit, transparent and grey-with-alpha TIFFs; transparent
+// WebPs; transparent, palette, 16-bit and run-length BMPs (stored bottom-up).
 TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
   Magick::InitializeMagick(nullptr);
   struct Case {
@@ -214,6 +214,10 @@ TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
       {"565.bmp", [](Magick::Image& i) { i.defineValue("bmp", "subtype", "RGB565"); }, false, false},
       {"grey-palette.bmp", [](Magick::Image& i) { i.type(Magick::GrayscaleType); i.defineValue("bmp", "format", "bmp3"); },
        true, false},
+      {"rle.bmp", [](Magick::Image& i) { i.type(Magick::PaletteType); i.compressType(Magick::RLECompression); i.defineValue("bmp", "format", "bmp3"); },
+       false, false},
+      {"grey-alpha.tiff", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); }, true, true},
+      {"grey-alpha-16.tiff", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); i.depth(16); }, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
