@@ -8,6 +8,7 @@
 #include <jerror.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ constexpr uint64_t kDecoderMargin = uint64_t{16} << 20;
 // Our own reasons for stopping libjpeg, kept beside its message codes.
 enum class Stop { kNone, kTooManyScans };
 
+// How many times the scans may visit each coefficient, on average. A standard
+// progressive script visits each about three times; each scan costs a walk
+// over the blocks of its components and, in a refining scan, over the
+// coefficients of its band.
+constexpr uint64_t kMaxVisitsPerCoefficient = 12;
+
 // libjpeg reports a fatal error by calling error_exit; it jumps back to the
 // setjmp of the call that failed, with the message kept. The progress
 // monitor, called between pieces of work, stops a file of too many scans the
@@ -34,6 +41,9 @@ struct Manager {
   std::string message;
   Stop stop = Stop::kNone;
   bool truncated = false;
+  int counted_scan = 0;
+  uint64_t visits = 0;  // of coefficients by the scans begun so far
+  uint64_t max_visits = 0;
 };
 
 Manager& manager(j_common_ptr info) { return *static_cast<Manager*>(info->client_data); }
@@ -62,9 +72,8 @@ std::string russian_message(int code) {
 
 void error_exit(j_common_ptr info) {
   Manager& m = manager(info);
-  m.message = m.stop == Stop::kTooManyScans
-                  ? "в файле больше " + std::to_string(kMaxJpegScans) + " проходов, такой JPEG не читается"
-                  : russian_message(info->err->msg_code);
+  m.message = m.stop == Stop::kTooManyScans ? "в файле слишком много проходов, такой JPEG не читается"
+                                            : russian_message(info->err->msg_code);
   std::longjmp(m.jump, 1);
 }
 
@@ -74,10 +83,20 @@ void emit_message(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) manager(info).truncated = true;
 }
 
+// Called between pieces of work: at the start of each scan, counts it and
+// the coefficients it will visit.
 void progress_monitor(j_common_ptr info) {
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
-  if (d->input_scan_number > kMaxJpegScans) {
-    manager(info).stop = Stop::kTooManyScans;
+  Manager& m = manager(info);
+  if (d->input_scan_number == m.counted_scan) return;
+  m.counted_scan = d->input_scan_number;
+  uint64_t blocks = 0;
+  for (int i = 0; i < d->comps_in_scan; ++i) {
+    blocks += uint64_t{d->cur_comp_info[i]->width_in_blocks} * d->cur_comp_info[i]->height_in_blocks;
+  }
+  m.visits += blocks * static_cast<uint64_t>(std::max(d->Se - d->Ss + 1, 1));
+  if (d->input_scan_number > kMaxJpegScans || m.visits > m.max_visits) {
+    m.stop = Stop::kTooManyScans;
     info->err->error_exit(info);
   }
 }
@@ -122,18 +141,19 @@ class JpegDecoder final : public PictureDecoder {
   int orientation() const override { return orientation_; }
 
   base::Result<RowSize> start(RowSize at_least) override {
+    uint64_t blocks = 0;
+    uint64_t padded_blocks = 0;
+    for (int c = 0; c < info_.num_components; ++c) {
+      const jpeg_component_info& comp = info_.comp_info[c];
+      blocks += uint64_t{comp.width_in_blocks} * comp.height_in_blocks;
+      const uint64_t across = (comp.width_in_blocks + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+      const uint64_t down = (comp.height_in_blocks + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
+      padded_blocks += across * down;
+    }
+    m_.max_visits = blocks * 64 * kMaxVisitsPerCoefficient;
     // A progressive file, or one whose components come in separate scans,
     // keeps every coefficient: 64 of 2 bytes a block of each component.
     if (info_.progressive_mode || info_.comps_in_scan < info_.num_components) {
-      uint64_t blocks = 0;
-      uint64_t padded_blocks = 0;
-      for (int c = 0; c < info_.num_components; ++c) {
-        const jpeg_component_info& comp = info_.comp_info[c];
-        blocks += uint64_t{comp.width_in_blocks} * comp.height_in_blocks;
-        const uint64_t across = (comp.width_in_blocks + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
-        const uint64_t down = (comp.height_in_blocks + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
-        padded_blocks += across * down;
-      }
       const uint64_t coefficient_bytes = padded_blocks * 64 * sizeof(JCOEF);
       if (coefficient_bytes > kMaxCoefficientBytes) {
         return base::Error("прогрессивный JPEG такого размера не помещается в отведённую память");

@@ -9,8 +9,10 @@
 // colour by its black. The orientation is read from the EXIF segment.
 //
 // Hostile and damaged files are bounded:
-//  - a file of more than kMaxJpegScans scans is refused as soon as the scan
-//    after the last allowed one begins (each scan walks every block);
+//  - a file of more than kMaxJpegScans scans, or whose scans would visit
+//    each coefficient more than 12 times on average, is refused as soon as
+//    the scan that passes the cap begins (each scan walks every block of its
+//    components);
 //  - a progressive file keeps all its coefficients until the last scan: the
 //    memory for them is computed from the header and refused beyond
 //    kMaxCoefficientBytes (every subsampling up to 50 megapixels fits), and a

@@ -106,7 +106,7 @@ TEST_F(JpegDecoderTest, CapsTheScansOfAProgressiveFileAndAnswersAtOnce) {
     int scans;
     const char* error;
   };
-  for (const Case& c : {Case{40, ""}, Case{1000, "в файле больше 64 проходов, такой JPEG не читается"}}) {
+  for (const Case& c : {Case{12, ""}, Case{1000, "в файле слишком много проходов, такой JPEG не читается"}}) {
     SCOPED_TRACE(c.scans);
     const auto path = dir_ / "scans.jpg";
     save(path, with_scans(plain, 6, c.scans));

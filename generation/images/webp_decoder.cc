@@ -13,6 +13,9 @@
 namespace image_placeholders {
 namespace {
 
+// The decoded rows are held whole, 4 bytes a pixel with alpha: 128 MB.
+constexpr uint64_t kMaxWebpRowsPixels = 32'000'000;
+
 // libwebp's status in a few Russian words.
 const char* status_text(VP8StatusCode status) {
   switch (status) {
@@ -64,13 +67,18 @@ class WebpDecoder final : public PictureDecoder {
       return base::Error("WebP без потерь больше " + std::to_string(kMaxLosslessWebpPixels / 1'000'000) +
                          " мегапикселей не поддерживается: его пришлось бы держать в памяти целиком");
     }
-    // Scaled down by area averaging to twice the size asked for, so that the
-    // Lanczos3 pass that follows still filters out what averaging lets alias.
-    const double scale = std::max(2.0 * at_least.width / w, 2.0 * at_least.height / h);
-    if (scale < 1) {
+    // Scaled down by averaging k × k pixels, k whole, to no less than three
+    // times the size asked for: the Lanczos3 pass that follows then filters
+    // out what the averaging lets alias (a fractional k, or less room, lets
+    // more through). A larger k where the rows would otherwise take too much
+    // memory.
+    uint32_t k = std::min(w / std::max<uint32_t>(3 * at_least.width, 1), h / std::max<uint32_t>(3 * at_least.height, 1));
+    k = std::max<uint32_t>(k, 1);
+    while (uint64_t{(w + k - 1) / k} * ((h + k - 1) / k) > kMaxWebpRowsPixels) ++k;
+    if (k >= 2) {
       config_.options.use_scaling = 1;
-      config_.options.scaled_width = static_cast<int>(std::min<double>(std::ceil(w * scale), w));
-      config_.options.scaled_height = static_cast<int>(std::min<double>(std::ceil(h * scale), h));
+      config_.options.scaled_width = static_cast<int>((w + k - 1) / k);
+      config_.options.scaled_height = static_cast<int>((h + k - 1) / k);
     }
     alpha_ = config_.input.has_alpha != 0;
     config_.output.colorspace = alpha_ ? MODE_RGBA : MODE_RGB;

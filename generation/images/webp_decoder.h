@@ -1,7 +1,8 @@
 // Decodes a WebP file with libwebp, reduced while decoding: start() asks
-// libwebp to scale down as it decodes, by area averaging, to twice the size
-// asked for, so a large photo is never held at full size and the final
-// Lanczos3 pass still filters out what the averaging lets alias.
+// libwebp to scale down as it decodes by averaging k × k pixels, the largest
+// whole k that leaves at least three times the size asked for (the final
+// Lanczos3 pass then filters out what the averaging lets alias), or more
+// where the decoded rows, held whole, would pass 32 megapixels.
 //
 // Alpha is blended onto white. The orientation is read from the EXIF chunk
 // of an extended file. A lossless file is decoded whole inside libwebp (4
