@@ -196,9 +196,10 @@ base::Status shape_cases(const fs::path& dir, bool quick) {
     std::string name;
     std::function<base::Status(const fs::path&)> write;
   };
+  const uint32_t side = quick ? 4096 : 8192;
   std::vector<Shape> shapes = {
-      {"progressive JPEG, 1,000 scans, 64 MP grey", "scans.jpg",
-       [](const fs::path& f) { return write_jpeg(f, 8192, 8192, 1, true, 1000); }},
+      {"progressive JPEG, 1,000 scans, " + std::to_string(side / 1024 * side / 1024) + " MP grey", "scans.jpg",
+       [side](const fs::path& f) { return write_jpeg(f, side, side, 1, true, 1000); }},
       {"progressive JPEG header claiming 89 MP", "claims.jpg",
        [](const fs::path& f) { return write_claiming_jpeg(f, 10000, 8900); }},
       {"TIFF 10000 x 10000, one Deflate strip of 16 B", "claims.tiff",
