@@ -276,6 +276,15 @@ TEST_F(TiffDecoderTest, ReadsEveryLayoutInBoundedPieces) {
     }
   }
 
+  // CIE L*a*b*, read through libtiff's RGBA reader: white on the left, black
+  // on the right.
+  write_tiff(dir_ / "lab.tiff", 64, 48, {.photometric = PHOTOMETRIC_CIELAB, .rows_per_strip = 8},
+             [](uint32_t x, uint32_t, uint16_t s) { return s == 0 && x < 32 ? 1.0 : 0.0; });
+  const Decoded lab = decode_tiff(dir_ / "lab.tiff");
+  ASSERT_EQ(lab.error, "");
+  EXPECT_NEAR(lab.at(10, 40, 1), 255, 6);
+  EXPECT_NEAR(lab.at(50, 40, 1), 0, 6);
+
   // Grey bilevel, white as zero.
   write_tiff(dir_ / "bilevel.tiff", 64, 48, {.photometric = PHOTOMETRIC_MINISWHITE, .bits = 1, .samples = 1},
              [](uint32_t x, uint32_t, uint16_t) { return x < 32 ? 1.0 : 0.0; });

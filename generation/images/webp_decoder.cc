@@ -13,8 +13,8 @@
 namespace image_placeholders {
 namespace {
 
-// The decoded rows are held whole, 4 bytes a pixel with alpha: 128 MB.
-constexpr uint64_t kMaxWebpRowsPixels = 32'000'000;
+// The decoded rows are held whole, 4 bytes a pixel with alpha: 64 MB.
+constexpr uint64_t kMaxWebpRowsPixels = 16'000'000;
 
 // libwebp's status in a few Russian words.
 const char* status_text(VP8StatusCode status) {

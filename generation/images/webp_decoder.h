@@ -2,7 +2,7 @@
 // libwebp to scale down as it decodes by averaging k × k pixels, the largest
 // whole k that leaves at least three times the size asked for (the final
 // Lanczos3 pass then filters out what the averaging lets alias), or more
-// where the decoded rows, held whole, would pass 32 megapixels.
+// where the decoded rows, held whole, would pass 16 megapixels.
 //
 // Alpha is blended onto white. The orientation is read from the EXIF chunk
 // of an extended file. A lossless file is decoded whole inside libwebp (4
