@@ -67,6 +67,7 @@ void write_page(TIFF* tif, uint32_t width, uint32_t height, const Layout& l, con
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
+  if (l.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // fed RGB
   if (l.extra != 0) {
     uint16_t kinds[] = {l.extra};
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
@@ -259,6 +260,7 @@ TEST_F(TiffDecoderTest, ReadsEveryLayoutInBoundedPieces) {
       {"2-bit palette", {.photometric = PHOTOMETRIC_PALETTE, .bits = 2, .samples = 1}},
       {"CMYK", {.photometric = PHOTOMETRIC_SEPARATED, .samples = 4}},
       {"JPEG", {.compression = COMPRESSION_JPEG, .rows_per_strip = 16}},
+      {"YCbCr JPEG", {.photometric = PHOTOMETRIC_YCBCR, .compression = COMPRESSION_JPEG, .rows_per_strip = 16}},
       {"BigTIFF", {.compression = COMPRESSION_LZW, .big = true}},
       {"the first of two pages", {.two_pages = true}},
   };
