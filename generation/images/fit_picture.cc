@@ -19,7 +19,6 @@
 #include "generation/images/jpeg_decoder.h"
 #include "generation/images/jpeg_encoder.h"
 #include "generation/images/lanczos_resampler.h"
-#include "generation/images/magick_decoder.h"
 #include "generation/images/png_decoder.h"
 #include "generation/images/tiff_decoder.h"
 #include "generation/images/webp_decoder.h"
@@ -29,21 +28,11 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr uint64_t kMaxFileSize = uint64_t{512} << 20;  // read whole only for the library's decoders
+// A WebP file is read whole: more than any photo needs.
+constexpr uint64_t kMaxWebpFileSize = uint64_t{128} << 20;
 constexpr int kQuality = 85;
 
 enum class Coder { kBmp, kJpeg, kPng, kTiff, kWebp };
-
-const char* magick_name(Coder coder) {
-  switch (coder) {
-    case Coder::kBmp: return "BMP";
-    case Coder::kJpeg: return "JPEG";
-    case Coder::kPng: return "PNG";
-    case Coder::kTiff: return "TIFF";
-    case Coder::kWebp: return "WEBP";
-  }
-  return "";
-}
 
 // What a file's first bytes say it is: a coder, a format without one here,
 // or nothing known.
@@ -65,6 +54,8 @@ Signature by_signature(std::string_view head) {
       {"\x89PNG\r\n\x1A\n"sv, 0, Coder::kPng, ""},
       {"II*\0"sv, 0, Coder::kTiff, ""},
       {"MM\0*"sv, 0, Coder::kTiff, ""},
+      {"II+\0"sv, 0, Coder::kTiff, ""},  // BigTIFF
+      {"MM\0+"sv, 0, Coder::kTiff, ""},
       {"WEBP"sv, 8, Coder::kWebp, ""},  // after "RIFF" and the size, checked below
       {"GIF87a"sv, 0, std::nullopt, "GIF"},
       {"GIF89a"sv, 0, std::nullopt, "GIF"},
@@ -128,7 +119,9 @@ base::Result<std::string> read_rest(std::FILE* file) {
   std::string bytes;
   char buffer[1 << 16];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    if (bytes.size() + n > kMaxFileSize) return base::Error("файл слишком велик");
+    if (bytes.size() + n > kMaxWebpFileSize) {
+      return base::Error("файл WebP больше " + std::to_string(kMaxWebpFileSize >> 20) + " МиБ не поддерживается");
+    }
     bytes.append(buffer, n);
   }
   if (std::ferror(file)) return base::Error(std::strerror(errno));
@@ -137,23 +130,18 @@ base::Result<std::string> read_rest(std::FILE* file) {
 
 // The decoder for `coder`, reading `file` from its start.
 base::Result<std::unique_ptr<PictureDecoder>> open_decoder(std::FILE* file, Coder coder) {
-  if (coder == Coder::kJpeg) return open_jpeg(file);
-  if (coder == Coder::kBmp) {
-    bool unsupported = false;
-    auto bmp = open_bmp(file, unsupported);
-    if (!unsupported) return bmp;
-    std::rewind(file);
+  switch (coder) {
+    case Coder::kBmp: return open_bmp(file);
+    case Coder::kJpeg: return open_jpeg(file);
+    case Coder::kPng: return open_png(file);
+    case Coder::kTiff: return open_tiff(file);
+    case Coder::kWebp: {
+      auto bytes = read_rest(file);
+      if (!bytes.ok()) return base::Error(bytes.error());
+      return open_webp(std::move(*bytes));
+    }
   }
-  if (coder == Coder::kTiff) {
-    auto tiff = open_tiff(file);
-    if (tiff.ok()) return tiff;
-    std::rewind(file);  // a layout libtiff's RGBA reader lacks: the image library may have it
-  }
-  if (coder == Coder::kPng) return open_png(file);
-  auto bytes = read_rest(file);
-  if (!bytes.ok()) return base::Error(bytes.error());
-  if (coder == Coder::kWebp) return open_webp(std::move(*bytes));
-  return open_with_magick(std::move(*bytes), magick_name(coder));
+  return base::Error("формат файла не распознан");
 }
 
 }  // namespace

@@ -12,21 +12,23 @@
 // as an 8-bit RGB JPEG of quality 85 without metadata.
 //
 // A picture beyond kMaxPicturePixels or kMaxPictureSide is refused from its
-// header. No more
-// pixels are decoded than the canvas needs: JPEG and WebP are decoded at the
-// smallest of their 1/1, 1/2, 1/4 and 1/8 sizes that still covers the
-// picture's place, and PNG, TIFF and BMP pass a row or a band of rows at a
-// time into a streaming resampler, so memory stays small whatever the photo's
-// size (an interlaced PNG is held whole as 8-bit RGB, a progressive JPEG's
-// coefficients whole, up to a cap). Only what these decoders leave out
-// (run-length BMP, TIFF layouts that libtiff's RGBA reader lacks) goes
-// through ImageMagick at full size, under its limits. Nothing is written to
-// disk.
+// header. No more pixels are decoded than the canvas needs, and no more memory
+// is taken than a 50-megapixel progressive JPEG's coefficients: JPEG and WebP
+// are reduced while they are decoded (to no less than twice their place, so
+// the Lanczos3 pass still filters what the reduction lets alias), and PNG,
+// TIFF and BMP pass a row or a bounded band of rows at a time into a
+// streaming resampler. What cannot be read in bounded memory is refused with
+// the reason: a progressive JPEG beyond its coefficient cap, an interlaced PNG
+// or a lossless WebP beyond theirs, a TIFF whose strips or tiles are too
+// large, a file too short for the picture its header claims. Every decoder is
+// the program's own use of its format's library, with its own limits; nothing
+// is written to disk.
 //
-// Thread-safe: calls share only the image library's one-time set-up.
+// Thread-safe: calls share nothing.
 // Errors: one Russian reason text: "не удалось открыть файл: {}",
 // "не удалось определить формат: {}", "не удалось прочитать изображение: {}",
-// "не удалось декодировать изображение: {}" or "не удалось сохранить JPEG: {}".
+// "не удалось декодировать изображение: {}" or "не удалось сохранить JPEG: {}",
+// the braces holding the system's message or the decoder's Russian reason.
 #ifndef BLANKO_GENERATION_IMAGES_FIT_PICTURE_H_
 #define BLANKO_GENERATION_IMAGES_FIT_PICTURE_H_
 

@@ -21,8 +21,9 @@ namespace {
 
 using FitPictureTest = base::FolderTest;
 
-// A black grey-scale PNG of `width` × `height`, compressed row by row.
-void write_grey_png(const std::filesystem::path& path, uint32_t width, uint32_t height) {
+// A black grey-scale PNG of `width` × `height`, compressed row by row; with
+// `interlaced`, only its header says so (the data is as long as a plain one).
+void write_grey_png(const std::filesystem::path& path, uint32_t width, uint32_t height, bool interlaced = false) {
   auto be32 = [](uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                        static_cast<char>(v)};
@@ -49,7 +50,7 @@ void write_grey_png(const std::filesystem::path& path, uint32_t width, uint32_t 
   }
   deflateEnd(&z);
   std::ofstream(path, std::ios::binary) << std::string("\x89PNG\r\n\x1A\n", 8)
-                                        << chunk("IHDR", be32(width) + be32(height) + std::string("\x08\0\0\0\0", 5))
+                                        << chunk("IHDR", be32(width) + be32(height) + std::string("\x08\0\0\0", 4) + (interlaced ? "\x01" : std::string(1, '\0')))
                                         << chunk("IDAT", idat) << chunk("IEND", "");
 }
 
@@ -75,7 +76,7 @@ bool near(const Magick::ColorRGB& c, double r, double g, double b) {
 }
 
 TEST_F(FitPictureTest, FitsEveryFormatOntoAWhiteCanvasOfTheFrame) {
-  for (const char* format : {"JPEG", "PNG", "TIFF", "WEBP", "BMP"}) {
+  for (const char* format : {"JPEG", "PNG", "TIFF", "TIFF64", "WEBP", "BMP"}) {  // TIFF64: BigTIFF
     SCOPED_TRACE(format);
     const auto path = dir_ / (std::string("picture.") + format);  // the extension is no guide
     testing::write_picture(path, format, 400, 300);
@@ -138,17 +139,33 @@ TEST_F(FitPictureTest, RefusesWhatItCannotUse) {
   std::ofstream(dir_ / "broken.jpg") << "\xFF\xD8\xFF\xE0 not really";
   write_grey_png(dir_ / "huge.png", 10001, 10000);  // just over 100 megapixels
   write_grey_png(dir_ / "long.png", 65536, 2);      // small, but too long for the resampler's tables
+  write_grey_png(dir_ / "interlaced.png", 8001, 8001, /*interlaced=*/true);
+  write_grey_png(dir_ / "claims.png", 8000, 8000);
+  std::filesystem::resize_file(dir_ / "claims.png", 40000);  // holds no more than 41 MB of rows
+  ASSERT_TRUE(testing::write_photo_png(dir_ / "cut.png", 400, 300, /*alpha=*/false));
+  std::filesystem::resize_file(dir_ / "cut.png", std::filesystem::file_size(dir_ / "cut.png") / 2);
+  auto le32 = [](uint32_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)}; };
+  // Only the header: the animation flag of an extended file; a lossless frame of 7000 × 7000.
+  std::ofstream(dir_ / "animated.webp", std::ios::binary)
+      << "RIFF" << le32(22) << "WEBPVP8X" << le32(10) << std::string("\x02\0\0\0\x3F\0\0\x3F\0\0", 10);
+  std::ofstream(dir_ / "lossless.webp", std::ios::binary)
+      << "RIFF" << le32(18) << "WEBPVP8L" << le32(5) << "\x2F" << le32(6999 | 6999u << 14) << std::string(1, '\0');
   const std::pair<const char*, const char*> cases[] = {
       {"missing.jpg", "не удалось открыть файл: No such file or directory"},
       {"a.gif", "не удалось прочитать изображение: формат GIF не поддерживается"},
       {"a.pdf", "не удалось прочитать изображение: формат PDF не поддерживается"},
       {"a.ico", "не удалось прочитать изображение: формат ICO не поддерживается"},
       {"a.txt", "не удалось прочитать изображение: формат файла не распознан"},
-      {"text.jpg", "не удалось прочитать изображение: Not a JPEG file"},
-      {"text.png", "не удалось прочитать изображение: Not a PNG file"},
+      {"text.jpg", "не удалось прочитать изображение: это не файл JPEG"},
+      {"text.png", "не удалось прочитать изображение: это не файл PNG"},
       {"broken.jpg", "не удалось "},
       {"huge.png", "не удалось декодировать изображение: изображение больше 100 мегапикселей"},
       {"long.png", "не удалось декодировать изображение: сторона изображения больше 65535 пикселей"},
+      {"interlaced.png", "не удалось декодировать изображение: чересстрочный PNG больше 64 мегапикселей не поддерживается"},
+      {"claims.png", "не удалось декодировать изображение: файл повреждён: его данных меньше, чем нужно для изображения"},
+      {"cut.png", "не удалось декодировать изображение: файл повреждён: он обрывается раньше конца изображения"},
+      {"animated.webp", "не удалось прочитать изображение: анимированный WebP не поддерживается"},
+      {"lossless.webp", "не удалось декодировать изображение: WebP без потерь больше 40 мегапикселей не поддерживается"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -187,8 +204,8 @@ TEST_F(FitPictureTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
 
 // Every pixel layout the decoders meet comes out in its own colours: CMYK and
 // grey JPEGs; palette, 16-bit, grey-with-alpha and interlaced PNGs; CMYK,
-// 16-bit and transparent TIFFs; transparent WebPs; transparent, palette and
-// 16-bit BMPs.
+// 16-bit, transparent and grey-with-alpha TIFFs; transparent
+// WebPs; transparent, palette, 16-bit and run-length BMPs (stored bottom-up).
 TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
   Magick::InitializeMagick(nullptr);
   struct Case {
@@ -214,6 +231,10 @@ TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
       {"565.bmp", [](Magick::Image& i) { i.defineValue("bmp", "subtype", "RGB565"); }, false, false},
       {"grey-palette.bmp", [](Magick::Image& i) { i.type(Magick::GrayscaleType); i.defineValue("bmp", "format", "bmp3"); },
        true, false},
+      {"rle.bmp", [](Magick::Image& i) { i.type(Magick::PaletteType); i.compressType(Magick::RLECompression); i.defineValue("bmp", "format", "bmp3"); },
+       false, false},
+      {"grey-alpha.tiff", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); }, true, true},
+      {"grey-alpha-16.tiff", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); i.depth(16); }, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,7 +29,10 @@ class PictureDecoder {
   // The stored picture, before orientation.
   virtual uint32_t width() const = 0;
   virtual uint32_t height() const = 0;
-  // The EXIF orientation, 1 to 8; 1 when the file carries none.
+  // How the rows, as they come, must be turned to show the picture upright,
+  // numbered as EXIF does (1 to 8): the file's own orientation, or 4 for a
+  // format whose rows can only be read bottom-up; 1 when there is nothing to
+  // turn.
   virtual int orientation() const = 0;
 
   // Begins decoding; the rows will be at least `at_least` (in stored

@@ -1,6 +1,7 @@
 #include "generation/images/png_decoder.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -12,11 +13,28 @@
 namespace image_placeholders {
 namespace {
 
+constexpr const char* kTruncated = "файл повреждён: он обрывается раньше конца изображения";
+
+// The most that Deflate expands: 258 bytes from two bits.
+constexpr uint64_t kMaxDeflateExpansion = 1032;
+
+// libpng's failure in a few Russian words.
+std::string russian_message(std::string_view message) {
+  if (message.find("Not a PNG file") != std::string_view::npos || message.find("PNG signature") != std::string_view::npos) {
+    return "это не файл PNG";
+  }
+  for (std::string_view sign : {"Read Error", "Not enough image data", "unexpected end"}) {
+    if (message.find(sign) != std::string_view::npos) return kTruncated;
+  }
+  if (message.find("memory") != std::string_view::npos) return "не хватает памяти";
+  return "файл PNG повреждён";
+}
+
 // libpng reports a fatal error through this handler, which keeps the message
 // and jumps back to the setjmp of the call that failed.
 void error_handler(png_structp png, png_const_charp message) {
   auto* kept = static_cast<std::string*>(png_get_error_ptr(png));
-  kept->assign(message != nullptr ? message : "");
+  kept->assign(russian_message(message != nullptr ? message : ""));
   png_longjmp(png, 1);
 }
 
@@ -24,7 +42,7 @@ void warning_handler(png_structp, png_const_charp) {}  // damage worked around i
 
 class PngDecoder final : public PictureDecoder {
  public:
-  explicit PngDecoder(std::FILE* file) {
+  explicit PngDecoder(std::FILE* file) : file_(file) {
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message_, error_handler, warning_handler);
     if (png_ != nullptr) info_ = png_create_info_struct(png_);
     if (info_ != nullptr) png_init_io(png_, file);
@@ -40,6 +58,7 @@ class PngDecoder final : public PictureDecoder {
     width_ = png_get_image_width(png_, info_);
     height_ = png_get_image_height(png_, info_);
     interlaced_ = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+    stored_row_bytes_ = png_get_rowbytes(png_, info_);
     png_uint_32 exif_size = 0;
     png_bytep exif = nullptr;
     if (png_get_eXIf_1(png_, info_, &exif_size, &exif) != 0 && exif != nullptr) {
@@ -53,6 +72,17 @@ class PngDecoder final : public PictureDecoder {
   int orientation() const override { return orientation_; }
 
   base::Result<RowSize> start(RowSize) override {
+    // The filtered rows, a byte each more than the stored rows, must fit in
+    // what the file's compressed data can expand to.
+    struct stat st {};
+    if (::fstat(fileno(file_), &st) == 0 &&
+        static_cast<uint64_t>(st.st_size) * kMaxDeflateExpansion < (uint64_t{stored_row_bytes_} + 1) * height_) {
+      return base::Error("файл повреждён: его данных меньше, чем нужно для изображения");
+    }
+    if (interlaced_ && uint64_t{width_} * height_ > kMaxInterlacedPngPixels) {
+      return base::Error("чересстрочный PNG больше " + std::to_string(kMaxInterlacedPngPixels / 1'000'000) +
+                         " мегапикселей не поддерживается: его пришлось бы держать в памяти целиком");
+    }
     if (setjmp(png_jmpbuf(png_))) return base::Error(message_);
     const int colour = png_get_color_type(png_, info_);
     png_set_expand(png_);  // palette to RGB, low bit depths to 8, tRNS to alpha
@@ -102,6 +132,7 @@ class PngDecoder final : public PictureDecoder {
     return true;
   }
 
+  std::FILE* file_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   std::string message_;
@@ -110,6 +141,7 @@ class PngDecoder final : public PictureDecoder {
   int orientation_ = 1;
   int channels_ = 3;
   bool interlaced_ = false;
+  size_t stored_row_bytes_ = 0;
   std::vector<png_byte> row_;
   std::vector<uint8_t> image_;  // an interlaced picture, whole
   uint32_t next_row_ = 0;

@@ -3,6 +3,8 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,18 +13,17 @@
 namespace image_placeholders {
 namespace {
 
+// The decoded rows are held whole, 4 bytes a pixel with alpha: 64 MB.
+constexpr uint64_t kMaxWebpRowsPixels = 16'000'000;
+
+// libwebp's status in a few Russian words.
 const char* status_text(VP8StatusCode status) {
   switch (status) {
-    case VP8_STATUS_OK: return "ok";
-    case VP8_STATUS_OUT_OF_MEMORY: return "out of memory";
-    case VP8_STATUS_INVALID_PARAM: return "invalid parameter";
-    case VP8_STATUS_BITSTREAM_ERROR: return "bitstream error";
-    case VP8_STATUS_UNSUPPORTED_FEATURE: return "unsupported feature";
-    case VP8_STATUS_SUSPENDED: return "suspended";
-    case VP8_STATUS_USER_ABORT: return "user abort";
-    case VP8_STATUS_NOT_ENOUGH_DATA: return "not enough data";
+    case VP8_STATUS_OUT_OF_MEMORY: return "не хватает памяти";
+    case VP8_STATUS_UNSUPPORTED_FEATURE: return "этот вид WebP не поддерживается";
+    case VP8_STATUS_NOT_ENOUGH_DATA: return "файл повреждён: он обрывается раньше конца изображения";
+    default: return "файл WebP повреждён";
   }
-  return "unknown error";
 }
 
 // The orientation in the "EXIF" chunk of a RIFF WebP container, 1 without one.
@@ -50,6 +51,7 @@ class WebpDecoder final : public PictureDecoder {
   base::Status read_header() {
     const VP8StatusCode status = WebPGetFeatures(data(), bytes_.size(), &config_.input);
     if (status != VP8_STATUS_OK) return base::Error(status_text(status));
+    if (config_.input.has_animation != 0) return base::Error("анимированный WebP не поддерживается");
     orientation_ = riff_orientation(bytes_);
     return {};
   }
@@ -61,15 +63,22 @@ class WebpDecoder final : public PictureDecoder {
   base::Result<RowSize> start(RowSize at_least) override {
     const uint32_t w = width();
     const uint32_t h = height();
-    for (uint32_t denom : {8u, 4u, 2u}) {
-      const uint32_t sw = (w + denom - 1) / denom;
-      const uint32_t sh = (h + denom - 1) / denom;
-      if (sw >= at_least.width && sh >= at_least.height) {
-        config_.options.use_scaling = 1;
-        config_.options.scaled_width = static_cast<int>(sw);
-        config_.options.scaled_height = static_cast<int>(sh);
-        break;
-      }
+    if (config_.input.format == 2 && uint64_t{w} * h > kMaxLosslessWebpPixels) {
+      return base::Error("WebP без потерь больше " + std::to_string(kMaxLosslessWebpPixels / 1'000'000) +
+                         " мегапикселей не поддерживается: его пришлось бы держать в памяти целиком");
+    }
+    // Scaled down by averaging k × k pixels, k whole, to no less than three
+    // times the size asked for: the Lanczos3 pass that follows then filters
+    // out what the averaging lets alias (a fractional k, or less room, lets
+    // more through). A larger k where the rows would otherwise take too much
+    // memory.
+    uint32_t k = std::min(w / std::max<uint32_t>(3 * at_least.width, 1), h / std::max<uint32_t>(3 * at_least.height, 1));
+    k = std::max<uint32_t>(k, 1);
+    while (uint64_t{(w + k - 1) / k} * ((h + k - 1) / k) > kMaxWebpRowsPixels) ++k;
+    if (k >= 2) {
+      config_.options.use_scaling = 1;
+      config_.options.scaled_width = static_cast<int>((w + k - 1) / k);
+      config_.options.scaled_height = static_cast<int>((h + k - 1) / k);
     }
     alpha_ = config_.input.has_alpha != 0;
     config_.output.colorspace = alpha_ ? MODE_RGBA : MODE_RGB;
