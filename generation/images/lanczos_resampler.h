@@ -47,22 +47,29 @@ class LanczosResampler {
   };
   static Axis make_axis(uint32_t in_size, uint32_t out_size);
 
-  // One pixel as four floats (red, green, blue, unused), so that every step
-  // of the filter works on a whole pixel at once.
-  using Pixel = float __attribute__((vector_size(16)));
-
-  void filter_across(const uint8_t* rgb, Pixel* out);
+  void filter_across(const uint8_t* rgb, float* out);
   void emit_ready();
 
+  uint32_t in_width_;
   uint32_t in_height_;
   uint32_t out_width_;
   uint32_t out_height_;
   RowOut out_;
   Axis across_;
   Axis down_;
-  std::vector<Pixel> in_;    // the input row being filtered
-  std::vector<Pixel> ring_;  // filtered input rows, the last `down_.widest` of them
-  std::vector<Pixel> sum_;
+  // The across weights of each window in pairs, each weight repeated over a
+  // pixel's four lanes: one step of the filter takes two pixels at once.
+  std::vector<float> across_pairs_;
+  std::vector<size_t> across_pair_at_;   // the first pair of each window, and the end
+  std::vector<uint32_t> across_starts_;  // the first input pixel of each window
+  // The input row being filtered, four floats a pixel (red, green, blue,
+  // unused) and a spare zero pixel at the end for the last odd pair.
+  std::vector<float> in_;
+  // Filtered input rows, the last `down_.widest` of them, three floats a
+  // pixel; each row is `stride_` floats, a whole number of 16-float steps.
+  size_t stride_;
+  std::vector<float> ring_;
+  std::vector<const float*> rows_;  // under the window of the row being made
   std::vector<uint8_t> row_;
   uint32_t pushed_ = 0;
   uint32_t emitted_ = 0;
