@@ -86,7 +86,11 @@ BLANKO_HOT void across_kernel(const float* in, const float* pairs, const size_t*
     }
     if (w < w_end) sum += LOAD8(w) * LOAD8(p);
     sum += other;
-    Four pixel{sum[0] + sum[4], sum[1] + sum[5], sum[2] + sum[6], sum[3] + sum[7]};
+    Four pixel;
+    Four high;
+    std::memcpy(&pixel, &sum, sizeof pixel);
+    std::memcpy(&high, reinterpret_cast<const char*>(&sum) + sizeof pixel, sizeof high);
+    pixel += high;
     pixel = pixel < lowest ? lowest : pixel;
     pixel = pixel > highest ? highest : pixel;
     std::memcpy(out + size_t{x} * 3, &pixel, sizeof pixel);
