@@ -9,7 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/case_map.h"
@@ -144,6 +147,57 @@ base::Result<std::unique_ptr<PictureDecoder>> open_decoder(std::FILE* file, Code
   return base::Error("формат файла не распознан");
 }
 
+// Decoding and resampling overlap: this thread decodes bands of rows while
+// a second one resamples the bands before, so a picture takes about as long
+// as the slower of the two. A few bands are in flight at a time; a band of
+// fewer rows than kBandRows, possibly none, is the last. Where no thread can
+// be started, the rows go through this thread one at a time.
+constexpr uint32_t kBandRows = 16;
+constexpr ptrdiff_t kBands = 4;
+
+base::Status decode_rows(PictureDecoder& picture, RowSize rows, LanczosResampler& resampler) {
+  const size_t row_bytes = size_t{rows.width} * 3;
+  std::vector<uint8_t> bands(row_bytes * kBandRows * kBands);
+  std::vector<uint32_t> counts(kBands);
+  std::counting_semaphore<kBands> free(kBands);
+  std::counting_semaphore<kBands> filled(0);
+  std::thread resampling;
+  try {
+    resampling = std::thread([&] {
+      for (size_t band = 0;; band = (band + 1) % kBands) {
+        filled.acquire();
+        const uint32_t count = counts[band];
+        const uint8_t* row = &bands[band * kBandRows * row_bytes];
+        for (uint32_t i = 0; i < count; ++i, row += row_bytes) resampler.push(row);
+        free.release();
+        if (count < kBandRows) return;
+      }
+    });
+  } catch (const std::system_error&) {
+    for (uint32_t y = 0; y < rows.height; ++y) {
+      if (auto st = picture.read_row(bands.data()); !st.ok()) return st;
+      resampler.push(bands.data());
+    }
+    return {};
+  }
+  base::Status status;
+  uint32_t y = 0;
+  for (size_t band = 0;; band = (band + 1) % kBands) {
+    free.acquire();
+    uint8_t* row = &bands[band * kBandRows * row_bytes];
+    uint32_t count = 0;
+    for (; count < kBandRows && y < rows.height; ++count, ++y, row += row_bytes) {
+      status = picture.read_row(row);
+      if (!status.ok()) break;
+    }
+    counts[band] = count;
+    filled.release();
+    if (count < kBandRows) break;
+  }
+  resampling.join();
+  return status;
+}
+
 }  // namespace
 
 base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t cx, int64_t cy) {
@@ -201,10 +255,8 @@ base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t
     }
   };
   LanczosResampler resampler(rows->width, rows->height, target_width, target_height, place);
-  std::vector<uint8_t> row(size_t{rows->width} * 3);
-  for (uint32_t y = 0; y < rows->height; ++y) {
-    if (auto st = picture.read_row(row.data()); !st.ok()) return reason("не удалось декодировать изображение: ", st.error());
-    resampler.push(row.data());
+  if (auto st = decode_rows(picture, *rows, resampler); !st.ok()) {
+    return reason("не удалось декодировать изображение: ", st.error());
   }
   decoder->reset();  // the decoder's memory goes before the encoder's comes
 
