@@ -269,6 +269,22 @@ TEST_F(FitPictureTest, ReadsEveryPixelLayout) {
   }
 }
 
+// Rows are handed on in bands of sixteen: the last row arrives whether the
+// height ends a band, starts one or fills every band in flight.
+TEST_F(FitPictureTest, PlacesTheLastRowAtAnyHeight) {
+  for (const size_t height : {1, 16, 17, 64}) {
+    SCOPED_TRACE(height);
+    const auto path = dir_ / ("rows" + std::to_string(height) + ".png");
+    testing::write_picture(path, "PNG", 320, height);
+    auto jpeg = fit_picture(path, 0, 0);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+    const Decoded d = decode(*jpeg);
+    ASSERT_EQ(d.height, height);
+    EXPECT_TRUE(near(d.at(10, static_cast<double>(height) - 1), 1, 0, 0));
+    EXPECT_TRUE(near(d.at(310, static_cast<double>(height) - 1), 0, 0, 1));
+  }
+}
+
 // Camera photos far beyond what the image library's own memory policy allows
 // at full size go in, reduced while they are decoded.
 TEST_F(FitPictureTest, TakesCameraSizedPhotos) {
