@@ -24,7 +24,8 @@
 // the program's own use of its format's library, with its own limits; nothing
 // is written to disk.
 //
-// Thread-safe: calls share nothing.
+// Thread-safe: calls share nothing. Each call decodes on the calling thread
+// while a second thread of its own resamples the rows already decoded.
 // Errors: one Russian reason text: "не удалось открыть файл: {}",
 // "не удалось определить формат: {}", "не удалось прочитать изображение: {}",
 // "не удалось декодировать изображение: {}" or "не удалось сохранить JPEG: {}",
