@@ -2,8 +2,9 @@
 // same text again and again: tags that never end, tag starts by the million,
 // sibling fields by the hundred thousand, pictures without end. Each is made
 // here at run time and goes through generation, the scan and the picture
-// keys; every search moves forward, so each answers within a few seconds
-// (the bound only catches a reader that rescans what it passed).
+// keys; every search moves forward, so each answers within a few seconds.
+// The bound is loose on purpose: it only catches a reader that rescans what it
+// passed, which takes minutes here, not a slow machine or the sanitizers.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,6 +35,12 @@ constexpr char kRels[] =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
     "Target=\"media/image1.png\"/></Relationships>";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBoundSeconds = 60;
+#else
+constexpr double kBoundSeconds = 10;
+#endif
 
 std::string repeat(std::string_view piece, size_t times) {
   std::string out;
@@ -95,18 +102,18 @@ TEST(HostileMarkup, EveryShapeAnswersWithinSeconds) {
 
     auto start = Clock::now();
     auto generated = generate_document(id, {{"name", "Анна"}}, out.string());
-    EXPECT_LT(seconds(start), 3.0) << "generate_document";
+    EXPECT_LT(seconds(start), kBoundSeconds) << "generate_document";
     ASSERT_TRUE(generated.ok()) << generated.error();
     fs::remove(generated->output);
 
     start = Clock::now();
     auto scanned = scan::scan_template(id, std::nullopt);
-    EXPECT_LT(seconds(start), 3.0) << "scan_template";
+    EXPECT_LT(seconds(start), kBoundSeconds) << "scan_template";
     EXPECT_TRUE(scanned.ok()) << scanned.error();
 
     start = Clock::now();
     auto keys = image_placeholders::image_keys(id);
-    EXPECT_LT(seconds(start), 3.0) << "image_keys";
+    EXPECT_LT(seconds(start), kBoundSeconds) << "image_keys";
     EXPECT_EQ(keys.value_or(std::vector<std::string>{}), c.picture_keys);
   }
 }
