@@ -1,5 +1,6 @@
 #include "addin/server/addin_server.h"
 
+#include <openssl/crypto.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <pthread.h>
@@ -27,6 +28,13 @@ namespace {
 
 namespace asio = boost::asio;
 using boost::system::error_code;
+
+// The server thread has no stop and runs until the process ends, possibly in
+// the middle of a handshake. OpenSSL's own clean-up at exit would free its
+// tables under that handshake and crash the exiting process, so it is turned
+// off; this must be OpenSSL's first initialisation, hence a static. The
+// system takes the memory back at exit anyway.
+[[maybe_unused]] const bool kNoOpenSslCleanupAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 constexpr std::chrono::milliseconds kAcceptRetry{100};
 // How soon accepting is tried again while every open connection is past its
