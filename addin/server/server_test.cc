@@ -504,6 +504,13 @@ size_t resident_bytes() {
 // desktop's usual 1,024 descriptors: the server keeps answering, the process
 // keeps descriptors for its other work, and the memory is handed back after.
 TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Instrumented code runs several times slower: there the flood must only
+  // leave every request answered, and the release build checks how soon.
+  constexpr auto kQuick = std::chrono::seconds(5);
+#else
+  constexpr auto kQuick = std::chrono::seconds(2);
+#endif
   constexpr int kFlood = 2000;
   constexpr auto kHold = std::chrono::seconds(6);
   rlimit saved{};
@@ -532,7 +539,7 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
     const auto begun = std::chrono::steady_clock::now();
     const bool answered = request(port_, "GET", "/api/health").status == 200;
     ++asked;
-    if (answered && std::chrono::steady_clock::now() - begun < std::chrono::seconds(2)) ++quick;
+    if (answered && std::chrono::steady_clock::now() - begun < kQuick) ++quick;
     // What installing needs: descriptors to read the certificate pair.
     certificate_ok = certificate_ok && word_addin::ensure_certificate().ok();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -540,7 +547,7 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
   int child_status = 0;
   ::waitpid(flood, &child_status, 0);
   ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_GE(quick * 100, asked * 95) << quick << " of " << asked << " answered within 2 s";
+  EXPECT_GE(quick * 100, asked * 95) << quick << " of " << asked << " answered within " << kQuick.count() << " s";
   EXPECT_TRUE(certificate_ok);
 #if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps freed memory on purpose
   size_t after = resident_bytes();
