@@ -73,6 +73,18 @@ std::string pdf_text(const fs::path& package, const fs::path& dir, bool raw = fa
   return squeeze_spaces(text.output);
 }
 
+// The least package around a document part: its content types and the
+// relationship that names it.
+constexpr char kContentTypes[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
+    R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)";
+constexpr char kPackageRels[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+    R"(Target="word/document.xml"/></Relationships>)";
+
 TEST_F(OfficeTools, FilledSampleOpensConvertsAndParses) {
   if (!have_tools()) GTEST_SKIP() << "LibreOffice, poppler-utils, unzip or xmllint is not installed";
   const fs::path& dir = dir_;
@@ -146,14 +158,9 @@ TEST_F(OfficeTools, FillsATextBoxAndTheTextAfterIt) {
     ASSERT_TRUE(w.ok());
     const std::pair<const char*, std::string> entries[] = {
         {"[Content_Types].xml",
-         R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-         R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
-         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+         kContentTypes},
         {"_rels/.rels",
-         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
-         R"(Target="word/document.xml"/></Relationships>)"},
+         kPackageRels},
         {"word/document.xml", kTextBoxDocument},
     };
     for (const auto& [name, content] : entries) {
@@ -204,14 +211,9 @@ TEST_F(OfficeTools, TabsAndLineBreaksKeepTheirPlaceInLibreOffice) {
   ASSERT_TRUE(test_package::write(
                   source,
                   {{"[Content_Types].xml",
-                    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                    R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
-                    R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+                    kContentTypes},
                    {"_rels/.rels",
-                    R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
-                    R"(Target="word/document.xml"/></Relationships>)"},
+                    kPackageRels},
                    {"word/document.xml", test_package::document(body)}})
                   .ok());
   auto warnings = render_docx(source, filled,
