@@ -3,7 +3,7 @@
 # the C++ suites through CTest, then the JavaScript unit and page tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 
 BUILD_DIR="${BLANKO_BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${BLANKO_CMAKE_ARGS:-}
