@@ -10,16 +10,23 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${BLANKO_C
 cmake --build "$BUILD_DIR"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
 
-# CI runs the C++ suites once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, where the machine has the cores to spare.
-if [ "${CI:-}" = true ] && [ "$(nproc)" -ge 4 ]; then
-  SAN_DIR="${BUILD_DIR}-sanitize"
+# The C++ suites run once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. A machine whose compiler or kernel cannot run
+# instrumented programs says so here and goes on with the other tests.
+SAN_DIR="${BUILD_DIR}-sanitize"
+echo "test: the C++ suites again under AddressSanitizer and UndefinedBehaviorSanitizer (in $SAN_DIR)"
+if why_not="$(bash scripts/sanitizer_probe.sh)"; then
+  san_args=()
   # The built-in dictionary is data: embed the one the first build compiled
   # rather than compiling it again with instrumented code.
+  dictionary="$(cd "$BUILD_DIR" && pwd)/morphology/data/dictionary"
+  [ -d "$dictionary" ] && san_args+=(-DBLANKO_PREBUILT_DICTIONARY="$dictionary")
   cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLANKO_SANITIZE=ON \
-    -DBLANKO_PREBUILT_DICTIONARY="$PWD/$BUILD_DIR/morphology/data/dictionary"
+    "${san_args[@]}" ${BLANKO_CMAKE_ARGS:-}
   cmake --build "$SAN_DIR"
   ctest --test-dir "$SAN_DIR" --output-on-failure -j "$(nproc)" --timeout 600
+else
+  echo "test: the sanitizer pass cannot run on this machine: $why_not"
 fi
 
 # JavaScript tests live beside the pages as *.test.mjs. The files run in
