@@ -10,7 +10,9 @@
 // dictionaries are loaded. With --busy N, N processes that only spin run
 // beside it for the whole measurement, to see the load on a busy machine.
 //
-//   node bench/ner_pane_load.mjs [--runs N] [--web DIR] [--busy N]   (DIR: another copy of addin/web/)
+//   node bench/ner_pane_load.mjs [--runs N] [--web DIR] [--busy N]
+// (DIR: another copy of addin/web/ with its dictionaries in ner/data/;
+// by default the project's, with those the build made)
 
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
@@ -40,7 +42,8 @@ const busy = Array.from({ length: BUSY }, () => spawn(process.execPath, ['-e', '
 const stopBusy = () => { for (const child of busy) child.kill('SIGKILL'); };
 process.on('exit', stopBusy);
 
-const server = await servePane(WEB_DIR, { '/': PANE, '/baseline': BASELINE });
+const pages = { '/': PANE, '/baseline': BASELINE };
+const server = await (webAt >= 0 ? servePane(WEB_DIR, pages, WEB_DIR + 'ner/data/') : servePane(WEB_DIR, pages));
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',

@@ -79,21 +79,24 @@ TEST(Assets, ContentTypeComesFromTheExtension) {
   }
 }
 
-// The built-in table holds exactly the files of addin/web, byte for byte.
+// The built-in table holds exactly the files of addin/web and those the
+// build made for the pane, byte for byte.
 TEST(Assets, EmbeddedTableMirrorsTheWebFolder) {
-  const std::filesystem::path web = BLANKO_ADDIN_WEB_DIR;
   std::set<std::string> on_disk;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(web)) {
-    const std::string relative = entry.path().lexically_relative(web).generic_string();
-    if (!entry.is_regular_file() || relative.front() == '.' || relative.find("/.") != std::string::npos) {
-      continue;
+  for (const std::filesystem::path web : {BLANKO_ADDIN_WEB_DIR, BLANKO_ADDIN_BUILT_WEB_DIR}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(web)) {
+      const std::string relative = entry.path().lexically_relative(web).generic_string();
+      if (!entry.is_regular_file() || relative.front() == '.' || relative.find("/.") != std::string::npos) {
+        continue;
+      }
+      EXPECT_TRUE(on_disk.insert(relative).second) << relative << " is both in the sources and made by the build";
+      SCOPED_TRACE(relative);
+      auto embedded = get(relative);
+      ASSERT_TRUE(embedded.has_value());
+      EXPECT_TRUE(*embedded == base::read_file(entry.path()).value());
     }
-    on_disk.insert(relative);
-    SCOPED_TRACE(relative);
-    auto embedded = get(relative);
-    ASSERT_TRUE(embedded.has_value());
-    EXPECT_TRUE(*embedded == base::read_file(entry.path()).value());
   }
+  EXPECT_TRUE(on_disk.contains("ner/data/surnames.json"));
   std::set<std::string> built_in;
   for (const EmbeddedFile& file : embedded_files()) built_in.insert(file.path);
   EXPECT_EQ(built_in, on_disk);

@@ -1,21 +1,26 @@
 // The pane's bridge over the real dictionary files, served by a stand-in
 // for the add-in server (plain files only, 404 for anything else), and the
-// checks that the committed dictionaries are whole and up to date.
+// checks that the dictionaries the build made are whole and up to date.
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { buildAll, OUT_DIR } from '../../tools/ner-data/build.mjs';
+import { DEFAULT_DATA_DIR } from '../web/ner/node.js';
 
-const DATA_DIR = new URL('../web/ner/data/', import.meta.url);
+// Where the bridge asks for the dictionaries (beside the pane's files), and
+// where the build made them.
+const ASKED_DIR = new URL('../web/ner/data/', import.meta.url);
+const DATA_DIR = pathToFileURL(DEFAULT_DATA_DIR);
 
 function serveFiles(log) {
   return async (address) => {
     log.push(address);
     try {
-      const body = readFileSync(fileURLToPath(address));
+      if (!address.startsWith(ASKED_DIR.href)) throw new Error('not served');
+      const body = readFileSync(new URL(address.slice(ASKED_DIR.href.length), DATA_DIR));
       return { ok: true, status: 200, statusText: 'OK', arrayBuffer: async () => body };
     } catch {
       return { ok: false, status: 404, statusText: 'Not Found' };
@@ -58,7 +63,7 @@ test('the bridge: a failed load stays failed, a served one is found by detect', 
     assert.equal(bridge.isReady(), true);
     assert.equal(requests.filter((r) => r.endsWith('.gz')).length, 5);
     assert.equal(requests.filter((r) => r.endsWith('.json')).length, 5);
-    assert.ok(requests.every((r) => r.startsWith(DATA_DIR.href)));
+    assert.ok(requests.every((r) => r.startsWith(ASKED_DIR.href)));
     assert.deepEqual(quiet.lines, ['Blanko: gzip-словарь ФИО не загрузился, пробуем JSON']);
   } finally {
     quiet.restore();

@@ -1,5 +1,5 @@
 // A small dictionary bundle for the recogniser's tests, in the shapes of
-// the files under addin/web/ner/data/.
+// the dictionary files the build makes (addin/web/ner/data/ in the build folder).
 
 export const FIXTURE = {
   surnames: {

@@ -1,14 +1,19 @@
 // A stand-in for the add-in server in browser tests and benchmarks: on
-// 127.0.0.1 and a free port it answers the given pages by path and every
-// other path from the pane's folder, and 404 to what the folder lacks (the
+// 127.0.0.1 and a free port it answers the given pages by path, the
+// dictionaries (/ner/data/…) from the folder the build made them in, every
+// other path from the pane's folder, and 404 to what the folders lack (the
 // compressed dictionaries, as the real server does).
 
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
+import { DEFAULT_DATA_DIR } from '../web/ner/node.js';
 
-// webDir: the pane's folder, ending in "/"; pages: path → HTML text.
-// Resolves to the listening server.
-export function servePane(webDir, pages) {
+const DATA_PATH = '/ner/data/';
+
+// webDir: the pane's folder, ending in "/"; pages: path → HTML text;
+// dataDir: the dictionaries' folder, ending in "/". Resolves to the
+// listening server.
+export function servePane(webDir, pages, dataDir = DEFAULT_DATA_DIR) {
   const server = http.createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (Object.hasOwn(pages, path)) {
@@ -19,7 +24,8 @@ export function servePane(webDir, pages) {
     const type = path.endsWith('.js') ? 'application/javascript; charset=utf-8' : 'application/json; charset=utf-8';
     try {
       if (path.includes('..')) throw new Error('outside');
-      const body = await readFile(webDir + path.slice(1));
+      const body = await readFile(path.startsWith(DATA_PATH)
+        ? dataDir + path.slice(DATA_PATH.length) : webDir + path.slice(1));
       res.writeHead(200, { 'Content-Type': type });
       res.end(body);
     } catch {

@@ -1,20 +1,23 @@
-// Builds the name recogniser's dictionaries (addin/web/ner/data/*.json) and
-// its notice from the name lists in tools/names/ and the hand-made lists in
-// lists.mjs. The build runs it at configure time (addin/CMakeLists.txt), so
-// the dictionaries are made, never kept in the repository. The output is
-// deterministic: the same inputs give the same bytes.
+// Builds the name recogniser's dictionaries (data/*.json) and its notice
+// (NOTICE.md) from the name lists in tools/names/ and the hand-made lists in
+// lists.mjs. The build runs it at configure time (addin/CMakeLists.txt) with
+// its own folder's addin/web/ner/ as DIR, so the dictionaries are made,
+// never kept in the repository. The output is deterministic: the same
+// inputs give the same bytes. DIR defaults to that of the build folder the
+// tests use (see addin/web/ner/node.js).
 //
-//   node tools/ner-data/build.mjs           writes the files
-//   node tools/ner-data/build.mjs --check   fails when a written file differs
+//   node tools/ner-data/build.mjs [--out DIR]           writes the files
+//   node tools/ner-data/build.mjs [--out DIR] --check   fails when a written file differs
 
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { BUILT_NER_DIR } from '../../addin/web/ner/node.js';
 import * as lists from './lists.mjs';
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const NAMES_DIR = join(ROOT, 'tools', 'names');
-export const OUT_DIR = join(ROOT, 'addin', 'web', 'ner');
+export const OUT_DIR = BUILT_NER_DIR;
 
 // The day the name lists were taken into the project.
 const LISTS_DATE = '2026-12-17';
@@ -245,10 +248,12 @@ export function buildAll(namesDir = NAMES_DIR) {
 }
 
 function main(args) {
+  const outAt = args.indexOf('--out');
+  const outDir = outAt >= 0 ? args[outAt + 1] : OUT_DIR;
   const files = buildAll();
   if (args.includes('--check')) {
     const stale = [...files].filter(([path, text]) => {
-      try { return readFileSync(join(OUT_DIR, path), 'utf8') !== text; } catch { return true; }
+      try { return readFileSync(join(outDir, path), 'utf8') !== text; } catch { return true; }
     }).map(([path]) => path);
     if (stale.length) {
       console.error(`out of date, run node tools/ner-data/build.mjs: ${stale.join(', ')}`);
@@ -257,10 +262,10 @@ function main(args) {
     return;
   }
   for (const [path, text] of files) {
-    mkdirSync(dirname(join(OUT_DIR, path)), { recursive: true });
-    writeFileSync(join(OUT_DIR, path), text);
+    mkdirSync(dirname(join(outDir, path)), { recursive: true });
+    writeFileSync(join(outDir, path), text);
   }
-  console.log(`wrote ${files.size} files to ${OUT_DIR}`);
+  console.log(`wrote ${files.size} files to ${outDir}`);
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) main(process.argv.slice(2));

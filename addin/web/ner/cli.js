@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // A command-line check of the name recogniser outside the pane, on the
-// dictionaries of this folder's data/ (the pane never loads this file).
+// dictionaries a build made (see node.js; the pane never loads this file).
 //
 //   node cli.js detect [--mode safe|aggressive] [--json] TEXT...
 //   node cli.js variants [--json] SURNAME [FIRST_NAME [PATRONYMIC]]
