@@ -46,4 +46,28 @@ TEST_F(ReplaceFile, UnwritableTemporaryLeavesTheTargetAlone) {
   EXPECT_EQ(base::read_file(dir_ / "f").value(), "old");
 }
 
+TEST_F(ReplaceFile, AFinishedFileTakesTheReplacedFilesPermissions) {
+  ASSERT_TRUE(base::replace_file(dir_ / "doc", dir_ / "doc.tmp", "old", 0640).ok());
+  ASSERT_TRUE(base::replace_file(dir_ / "new", dir_ / "new.tmp", "new", 0600).ok());
+  ASSERT_TRUE(base::replace_file_with(dir_ / "doc", dir_ / "new").ok());
+  EXPECT_EQ(base::read_file(dir_ / "doc").value(), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "doc").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(base::replace_file_with(dir_ / "doc", dir_ / "new").error(), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(ReplaceFile, MoveToNewNameNeverReplaces) {
+  ASSERT_TRUE(base::replace_file(dir_ / "a", dir_ / "a.tmp", "new").ok());
+  ASSERT_TRUE(base::replace_file(dir_ / "taken", dir_ / "taken.tmp", "old").ok());
+  EXPECT_EQ(base::move_to_new_name(dir_ / "taken", dir_ / "a").value(), false);
+  EXPECT_EQ(base::read_file(dir_ / "taken").value(), "old");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "a"));
+  EXPECT_EQ(base::move_to_new_name(dir_ / "b", dir_ / "a").value(), true);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a"));
+  EXPECT_EQ(base::read_file(dir_ / "b").value(), "new");
+  EXPECT_FALSE(base::move_to_new_name(dir_ / "c", dir_ / "a").ok());  // nothing to move
+}
+
 }  // namespace

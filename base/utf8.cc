@@ -3,12 +3,11 @@
 #include <cstdint>
 
 namespace base {
-namespace {
 
-// Length of the well-formed sequence at `i`, or 0 when there is none.
-size_t sequence_length(const uint8_t* s, size_t n, size_t i) {
-  const uint8_t b = s[i];
-  if (b < 0x80) return 1;
+Utf8Char decode_utf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t b = s[0];
+  if (b < 0x80) return {b, 1, true};
   size_t len;
   uint8_t lo = 0x80, hi = 0xBF;  // bounds of the second byte
   if (b >= 0xC2 && b <= 0xDF) {
@@ -22,40 +21,49 @@ size_t sequence_length(const uint8_t* s, size_t n, size_t i) {
     if (b == 0xF0) lo = 0x90;        // overlong
     if (b == 0xF4) hi = 0x8F;        // above U+10FFFF
   } else {
-    return 0;
+    return {0xFFFD, 1, false};
   }
-  if (n - i < len) return 0;
-  if (s[i + 1] < lo || s[i + 1] > hi) return 0;
-  for (size_t k = 2; k < len; ++k) {
-    if (s[i + k] < 0x80 || s[i + k] > 0xBF) return 0;
+  char32_t c = b & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if (k >= text.size() || s[k] < (k == 1 ? lo : 0x80) || s[k] > (k == 1 ? hi : 0xBF)) {
+      return {0xFFFD, k, false};
+    }
+    c = (c << 6) | (s[k] & 0x3F);
   }
-  return len;
+  return {c, len, true};
 }
 
-}  // namespace
+std::u32string to_utf32(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char ch = decode_utf8(text.substr(i));
+    out += ch.c;
+    i += ch.valid ? ch.length : 1;
+  }
+  return out;
+}
 
 bool is_valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   for (size_t i = 0; i < text.size();) {
-    const size_t len = sequence_length(s, text.size(), i);
-    if (len == 0) return false;
-    i += len;
+    const Utf8Char ch = decode_utf8(text.substr(i));
+    if (!ch.valid) return false;
+    i += ch.length;
   }
   return true;
 }
 
 std::string valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const size_t len = sequence_length(s, text.size(), i);
-    if (len == 0) {
+    const Utf8Char ch = decode_utf8(text.substr(i));
+    if (!ch.valid) {
       out += "\xEF\xBF\xBD";
       ++i;
     } else {
-      out.append(text.substr(i, len));
-      i += len;
+      out.append(text.substr(i, ch.length));
+      i += ch.length;
     }
   }
   return out;

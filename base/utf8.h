@@ -1,4 +1,5 @@
-// Strict UTF-8 validation, and encoding code points.
+// Strict UTF-8 decoding and validation, and encoding code points: the one
+// place that reads UTF-8 byte by byte.
 //
 // Valid means well-formed UTF-8 as Unicode defines it: no overlong forms, no
 // encoded surrogates (U+D800..U+DFFF), nothing above U+10FFFF, no truncated
@@ -6,10 +7,26 @@
 #ifndef BLANKO_BASE_UTF8_H_
 #define BLANKO_BASE_UTF8_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace base {
+
+// One character read from the start of a text.
+struct Utf8Char {
+  char32_t c;          // the code point; U+FFFD when not `valid`
+  std::size_t length;  // bytes read: the sequence's, or else those of the
+                       // longest start of a sequence there (at least 1)
+  bool valid;          // whether the text starts with a well-formed sequence
+};
+
+// The character at the start of `text`. REQUIRES: `text` is not empty.
+Utf8Char decode_utf8(std::string_view text);
+
+// `text` decoded; every byte that starts no well-formed sequence becomes
+// U+FFFD.
+std::u32string to_utf32(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
 

@@ -39,4 +39,36 @@ TEST(Utf8, ReplacesEachIllFormedByte) {
   EXPECT_EQ(base::valid_utf8("Договор"), "Договор");
 }
 
+// Each character's code point and length; an ill-formed start reads as
+// far as it could still have been a character.
+TEST(Utf8, DecodesOneCharacterAtATime) {
+  struct Case {
+    std::string text;
+    char32_t c;
+    size_t length;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a", U'a', 1, true},
+      {"\xD0\x94x", U'Д', 2, true},
+      {"\xE2\x84\x96", U'№', 3, true},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
+      {"\xC0\xAF", U'\uFFFD', 1, false},          // overlong lead
+      {"\xE0\x80\xAF", U'\uFFFD', 1, false},      // overlong second byte
+      {"\xED\xA0\x80", U'\uFFFD', 1, false},      // surrogate
+      {"\xF4\x90\x80\x80", U'\uFFFD', 1, false},  // above U+10FFFF
+      {"\xE2\x82", U'\uFFFD', 2, false},          // truncated
+      {"\xF0\x9F\x98z", U'\uFFFD', 3, false},     // cut short by another character
+      {"\x80", U'\uFFFD', 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const base::Utf8Char ch = base::decode_utf8(c.text);
+    EXPECT_EQ(ch.c, c.c);
+    EXPECT_EQ(ch.length, c.length);
+    EXPECT_EQ(ch.valid, c.valid);
+  }
+  EXPECT_EQ(base::to_utf32("a\xFF\xD0\x94"), U"a\uFFFDД");
+}
+
 }  // namespace

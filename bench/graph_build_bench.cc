@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
 #include "morphology/dictionary/dawg_builder.h"
 #include "morphology/dictionary/dawg_record_dawg.h"
 
@@ -35,9 +36,7 @@ int main(int argc, char** argv) {
   auto letters = [&random](int count) {
     std::string word;
     for (int k = 0; k < count; ++k) {
-      const unsigned cp = 0x430 + random() % 32;  // а..я
-      word += static_cast<char>(0xC0 | (cp >> 6));
-      word += static_cast<char>(0x80 | (cp & 0x3F));
+      base::append_utf8(word, static_cast<char32_t>(0x430 + random() % 32));  // а..я
     }
     return word;
   };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/case_map.h"
+#include "base/utf8.h"
 #include "bench/measure.h"
 #include "generation/values/name_declension.h"
 #include "generation/values/transformers.h"
@@ -91,9 +92,7 @@ std::string hostile_value(std::size_t bytes, std::size_t word_letters, unsigned 
     }
     std::uint64_t k = n++;
     for (std::size_t i = 0; i < word_letters; ++i, k /= kCount) {
-      const char32_t c = kLetters[k % kCount];
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      base::append_utf8(out, kLetters[k % kCount]);
     }
     out += ' ';
   }

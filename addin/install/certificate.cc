@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "addin/install/openssl_handles.h"
+#include "base/base64.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
 #include "core/paths.h"
@@ -33,47 +34,6 @@ std::string bio_text(BIO* bio) {
   return std::string(data, static_cast<size_t>(size));
 }
 
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Standard Base64 with "=" padding required; padding only at the very end
-// and no stray bits in a padded group, so every byte string has one form.
-base::Result<std::string> decode_base64(std::string_view text) {
-  if (text.size() % 4 != 0) return base::Error("invalid Base64 length " + std::to_string(text.size()));
-  std::string bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  for (size_t group = 0; group < text.size(); group += 4) {
-    const bool last = group + 4 == text.size();
-    int values[4];
-    int padding = 0;
-    for (size_t i = 0; i < 4; ++i) {
-      const char c = text[group + i];
-      if (c == '=' && last && i >= 2 && (i == 3 || text[group + 3] == '=')) {
-        values[i] = 0;
-        ++padding;
-        continue;
-      }
-      values[i] = padding == 0 ? base64_value(c) : -1;
-      if (values[i] < 0) return base::Error("invalid Base64 byte at offset " + std::to_string(group + i));
-    }
-    const unsigned bits = (unsigned(values[0]) << 18) | (unsigned(values[1]) << 12) |
-                          (unsigned(values[2]) << 6) | unsigned(values[3]);
-    if ((padding == 1 && (bits & 0xFF) != 0) || (padding == 2 && (bits & 0xFFFF) != 0)) {
-      return base::Error("invalid Base64 last symbol at offset " + std::to_string(group + 3 - padding));
-    }
-    bytes += static_cast<char>(bits >> 16);
-    if (padding < 2) bytes += static_cast<char>((bits >> 8) & 0xFF);
-    if (padding < 1) bytes += static_cast<char>(bits & 0xFF);
-  }
-  return bytes;
-}
-
 // The DER bytes of a PEM text read strictly (see pem_der).
 base::Result<std::string> pem_text_der(std::string_view text) {
   std::string joined;
@@ -86,7 +46,9 @@ base::Result<std::string> pem_text_der(std::string_view text) {
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  return decode_base64(joined);
+  auto der = base::base64_decode(joined);
+  if (!der.ok()) return base::Error("Base64: " + der.error().to_string());
+  return std::move(der).value();
 }
 
 // True when the PEM texts of a pair can go on serving: a strict-PEM

@@ -1,10 +1,6 @@
 #include "addin/install/installation.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "addin/assets/assets.h"
 #include "addin/fields/catalog.h"
@@ -12,6 +8,7 @@
 #include "addin/install/cert_trust.h"
 #include "addin/install/certificate.h"
 #include "base/read_file.h"
+#include "base/replace_file.h"
 #include "base/utf8.h"
 #include "core/paths.h"
 
@@ -28,28 +25,20 @@ std::string text_of(const std::filesystem::path& path) { return base::valid_utf8
 std::string first_characters(const std::string& text, size_t count) {
   size_t i = 0;
   for (size_t seen = 0; i < text.size() && seen < count; ++seen) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    i += base::decode_utf8(std::string_view(text).substr(i)).length;
   }
-  return text.substr(0, std::min(i, text.size()));
+  return text.substr(0, i);
 }
 
-// Writes `bytes` over `file` in place, creating or truncating it.
+// Replaces `file` with `bytes`, through a temporary file beside it.
 base::Status overwrite(const std::filesystem::path& file, std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return base::Error(std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return base::Error(std::strerror(error));
-    }
-    done += static_cast<size_t>(n);
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  if (auto written = base::replace_file(file, temp, bytes); !written.ok()) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return base::Error(written.error().message());
   }
-  if (::close(fd) != 0) return base::Error(std::strerror(errno));
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 #include "core/catalogue/classes.h"
@@ -15,7 +16,6 @@
 #include "core/catalogue/transaction.h"
 #include "core/paths.h"
 #include "generation/docx/content_controls.h"
-#include "generation/docx/file_moves.h"
 #include "generation/docx/package_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/temp_package.h"
@@ -160,8 +160,8 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
   // name taken since it was chosen gets a fresh suffix.
   fs::path output = folder / name.name;
   for (int attempt = 0;; ++attempt) {
-    auto moved = docx::move_to_new_name(work.path(), output);
-    if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + moved.error());
+    auto moved = base::move_to_new_name(output, work.path());
+    if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + moved.error().message());
     if (*moved) break;
     if (attempt == kNameAttempts) {
       return base::Error("Не удалось создать " + output.string() + ": " + std::strerror(EEXIST));

@@ -5,6 +5,7 @@
 
 #include <re2/re2.h>
 
+#include "base/replace_file.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 #include "generation/docx/file_moves.h"
@@ -222,8 +223,8 @@ base::Result<void, DocxError> replace_template(const zip::Package& package, cons
     return base::Err<DocxError>{st.error()};
   }
   // When the rename fails the converted package stays beside the template.
-  if (auto st = replace_file(temp, target); !st.ok()) {
-    return docx_fail("Не удалось заменить шаблон: ", st.error());
+  if (auto st = base::replace_file_with(target, temp); !st.ok()) {
+    return docx_fail("Не удалось заменить шаблон: ", st.error().message());
   }
   return {};
 }

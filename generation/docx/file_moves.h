@@ -1,11 +1,6 @@
-// Putting a finished file in place without ever leaving a half-written one.
-//
-// replace_file moves a complete temporary file over an existing file in the
-// same folder in one rename, after giving it the old file's permissions and
-// flushing it to disk; a symbolic link is followed, so the link keeps
-// pointing at the new content. move_to_new_name moves a file to a name that
-// must not exist yet, after flushing it to disk: an existing file there is
-// never replaced, also when it appears between a check and the move.
+// What a document's replacement asks of the file it replaces (the
+// replacement itself is base/replace_file.h's): link_target finds the file
+// behind symbolic links, so that a link keeps pointing at the new content;
 // check_writable tells whether the user may change a file.
 //
 // Thread-safe. Errors: the system's text, without a lead-in.
@@ -21,14 +16,6 @@ namespace docx {
 // The file that writing to `path` changes: `path` itself, or what its
 // symbolic links lead to.
 std::filesystem::path link_target(const std::filesystem::path& path);
-
-// REQUIRES: `temp` and `target` lie in the same file system.
-base::Status replace_file(const std::filesystem::path& temp, const std::filesystem::path& target);
-
-// True when moved; false, with nothing changed, when something named `to`
-// already exists.
-base::Result<bool> move_to_new_name(const std::filesystem::path& from,
-                                    const std::filesystem::path& to);
 
 // Succeeds when the user may write the file at `path`: the system grants it,
 // and its permission bits allow it to the class (owner, group, others) the

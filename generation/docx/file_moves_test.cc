@@ -34,16 +34,5 @@ TEST_F(FileMovesTest, CheckWritableReadsThePermissionBits) {
   EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
-TEST_F(FileMovesTest, MoveToNewNameNeverReplaces) {
-  std::ofstream(dir_ / "a") << "new";
-  std::ofstream(dir_ / "taken") << "old";
-  EXPECT_EQ(move_to_new_name(dir_ / "a", dir_ / "taken").value(), false);
-  EXPECT_TRUE(fs::exists(dir_ / "a"));
-  EXPECT_EQ(move_to_new_name(dir_ / "a", dir_ / "b").value(), true);
-  EXPECT_FALSE(fs::exists(dir_ / "a"));
-  EXPECT_EQ(fs::file_size(dir_ / "b"), 3u);
-  EXPECT_FALSE(move_to_new_name(dir_ / "a", dir_ / "c").ok());  // nothing to move
-}
-
 }  // namespace
 }  // namespace docx

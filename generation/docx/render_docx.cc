@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/replace_file.h"
 #include "base/utf8.h"
 #include "generation/docx/fill_part.h"
 #include "generation/docx/package_file.h"
@@ -70,8 +71,8 @@ base::Result<Warnings, DocxError> render_docx(const std::filesystem::path& sourc
   if (auto st = write_package(*package, temp.path(), "Не удалось создать " + output.string() + ": "); !st.ok()) {
     return base::Err<DocxError>{st.error()};
   }
-  if (std::rename(temp.path().c_str(), output.c_str()) != 0) {
-    return docx_fail("Не удалось создать " + output.string() + ": ", std::strerror(errno));
+  if (auto moved = base::replace_file_with(output, temp.path()); !moved.ok()) {
+    return docx_fail("Не удалось создать " + output.string() + ": ", moved.error().message());
   }
   temp.release();
   return warnings;

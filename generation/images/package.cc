@@ -2,7 +2,9 @@
 
 #include <system_error>
 
-#include "core/paths.h"
+#include "base/replace_file.h"
+#include "generation/docx/file_moves.h"
+#include "generation/docx/temp_package.h"
 #include "zip/dos_time.h"
 #include "zip/read_file.h"
 #include "zip/zip_writer.h"
@@ -25,16 +27,20 @@ base::Result<Package> read_package(const std::filesystem::path& path) {
 }
 
 base::Status write_package(const Package& package, const std::filesystem::path& path) {
-  const std::filesystem::path temp = path.parent_path() / ("blanko_images_" + paths::random_token(8) + ".docx");
-  {
+  const std::filesystem::path target = docx::link_target(path);
+  const std::filesystem::path temp = docx::temporary_package_path(target);
+  auto written = [&]() -> base::Status {
     auto writer = zip::ZipWriter::create(temp, zip::dos_time_now());
     if (!writer.ok()) return base::Error(writer.error());
     if (auto st = package.write_to(*writer); !st.ok()) return base::Error(st.error().text);
+    return {};
+  }();
+  if (!written.ok()) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return written;
   }
-  std::error_code ec;
-  std::filesystem::copy_file(temp, path, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return base::Error(ec.message());
-  std::filesystem::remove(temp, ec);
+  if (auto moved = base::replace_file_with(target, temp); !moved.ok()) return base::Error(moved.error().message());
   return {};
 }
 

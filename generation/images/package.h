@@ -3,10 +3,12 @@
 // end, removing one keeps the order of the rest), with the few ways of
 // reading and writing it that this module needs.
 //
-// write_package rewrites a file in place through a temporary package
-// "blanko_images_" + 8 hexadecimal digits + ".docx" in the same folder,
-// written whole, copied over the file and then deleted (a failure to delete
-// is ignored; after a failed write or copy the temporary package stays).
+// write_package rewrites a file in place through a working package in the
+// same folder (docx/temp_package.h names it, so a crash's leftover is swept
+// like any other), written whole and then moved over the file in one rename
+// (base/replace_file.h); a file behind symbolic links is replaced where it
+// lies. After a failed write the working package is deleted; after a failed
+// rename it stays for the sweep.
 //
 // Not thread-safe; a Package is a plain value. Errors: the system's or the
 // ZIP layer's text, without a lead-in.

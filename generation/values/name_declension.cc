@@ -57,32 +57,14 @@ double first_name_share(const Word& w) {
   return static_cast<double>(w.first_name_count) / static_cast<double>(w.first_name_count + w.surname_count);
 }
 
-// The code point at the start of `text` and its length in bytes; a byte
-// that starts no valid sequence is one character of its own.
-std::pair<char32_t, std::size_t> next_char(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                       : lead >= 0xF0 && lead < 0xF5                    ? 4
-                                                                         : 0;
-  if (length == 0 || length > text.size()) return {0xFFFD, 1};
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0xFFFD, 1};
-  return {c, length};
-}
-
 // The words of `value` between runs of Unicode white space, as written.
 std::vector<std::string_view> split_words(std::string_view value) {
   std::vector<std::string_view> words;
   std::size_t start = 0, at = 0;
   while (at < value.size()) {
-    const auto [c, length] = next_char(value.substr(at));
-    if (values::is_white_space(c)) {
+    const base::Utf8Char ch = base::decode_utf8(value.substr(at));
+    const std::size_t length = ch.valid ? ch.length : 1;
+    if (values::is_white_space(ch.c)) {
       if (at > start) words.push_back(value.substr(start, at - start));
       start = at + length;
     }
@@ -110,12 +92,7 @@ char32_t to_upper(char32_t c) {
 // between parts; empty for any other word.
 std::vector<Part> parts_of(std::string_view word) {
   if (word.size() > 4 * kLongestName) return {};
-  std::u32string chars;
-  for (std::size_t at = 0; at < word.size();) {
-    const auto [c, length] = next_char(word.substr(at));
-    chars += c;
-    at += length;
-  }
+  const std::u32string chars = base::to_utf32(word);
   if (chars.size() > kLongestName) return {};
   std::vector<Part> parts(1);
   for (char32_t c : chars) {

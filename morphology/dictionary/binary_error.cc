@@ -7,6 +7,19 @@ namespace {
 
 std::string n(std::size_t v) { return std::to_string(v); }
 
+std::string base64_debug_string(const base::Base64Error& e) {
+  using Kind = base::Base64Error::Kind;
+  switch (e.kind) {
+    case Kind::kInvalidLength:
+      return DebugStruct("InvalidLength").number("length", e.offset).str();
+    case Kind::kInvalidByte:
+      return DebugStruct("InvalidByte").number("offset", e.offset).number("byte", e.byte).str();
+    case Kind::kNonZeroTrailingBits:
+      return DebugStruct("InvalidLastSymbol").number("offset", e.offset).number("byte", e.byte).str();
+  }
+  return "Unknown";
+}
+
 }  // namespace
 
 std::string BinaryError::to_string() const {
@@ -85,7 +98,7 @@ std::string BinaryError::debug_string() const {
           [](const E::InvalidLeaf& e) { return DebugStruct("InvalidLeaf").number("index", e.index).str(); },
           [](const E::PayloadTooLong& e) { return DebugStruct("PayloadTooLong").number("limit", e.limit).str(); },
           [](const E::InvalidBase64& e) {
-            return DebugStruct("InvalidBase64").raw("source", e.source.debug_string()).str();
+            return DebugStruct("InvalidBase64").raw("source", base64_debug_string(e.source)).str();
           },
           [](const E::InvalidRecordLength& e) {
             return DebugStruct("InvalidRecordLength").number("expected", e.expected).number("actual", e.actual).str();

@@ -16,7 +16,7 @@
 #include <utility>
 #include <variant>
 
-#include "morphology/dictionary/base64.h"
+#include "base/base64.h"
 #include "morphology/dictionary/table_kind.h"
 
 namespace morph {
@@ -74,7 +74,7 @@ class BinaryError {
     bool operator==(const PayloadTooLong&) const = default;
   };
   struct InvalidBase64 {
-    Base64Error source;
+    base::Base64Error source;
     bool operator==(const InvalidBase64&) const = default;
   };
   struct InvalidRecordLength {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "morphology/dictionary/base64.h"
+#include "base/base64.h"
 #include "morphology/dictionary/dawg_minimal_graph.h"
 #include "morphology/dictionary/dawg_records.h"
 
@@ -54,7 +54,7 @@ base::Result<std::string> build_record_graph(const std::vector<std::pair<std::st
   stored.reserve(entries.size());
   for (const auto& [key, record] : entries) {
     if (!is_record_key(key)) return base::Error("key contains a 0x00 or 0x01 byte");
-    stored.push_back(key + '\x01' + base64_encode(record.to_bytes()) + '\n');
+    stored.push_back(key + '\x01' + base::base64_encode(record.to_bytes()) + '\n');
   }
   return build_key_set(std::move(stored));
 }

@@ -75,7 +75,7 @@ TEST(GraphBuilderTest, RandomWordTablesRoundTrip) {
     const std::string word = random_word(random);
     const WordRecord record{static_cast<std::uint16_t>(random() % 4000), static_cast<std::uint16_t>(random() % 300)};
     entries.emplace_back(word, record);
-    want[word][base64_encode(record.to_bytes())] = record;
+    want[word][base::base64_encode(record.to_bytes())] = record;
   }
   auto bytes = build_record_graph(entries);
   ASSERT_TRUE(bytes.ok()) << bytes.error();

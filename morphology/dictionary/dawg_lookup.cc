@@ -1,7 +1,7 @@
 // Exact record lookup and the depth-first payload walk of Storage.
 #include <bitset>
 
-#include "morphology/dictionary/base64.h"
+#include "base/base64.h"
 #include "morphology/dictionary/dawg_storage.h"
 #include "morphology/dictionary/dawg_units.h"
 
@@ -48,7 +48,7 @@ std::optional<BinaryError> Storage::collect_into(std::uint64_t i, std::size_t re
     if (!unit_is_leaf(units_[v])) return BinaryError(BinaryError::InvalidLeaf{i});
     std::string_view text = payload;
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    auto decoded = base64_decode(text);
+    auto decoded = base::base64_decode(text);
     if (!decoded.ok()) return BinaryError(BinaryError::InvalidBase64{decoded.error()});
     if (decoded->size() != record_size) {
       return BinaryError(BinaryError::InvalidRecordLength{record_size, decoded->size()});

@@ -230,7 +230,7 @@ TEST(RecordLookupTest, PatchedGraphsGiveTheirFault) {
       {"10-byte payload", sep + "ABsAAAAA=\n", nullptr,
        [](const Storage&) { return BinaryError::PayloadTooLong{9}; }},
       {"payload not Base64", sep + "AB!AAA==\n", nullptr,
-       [](const Storage&) { return BinaryError::InvalidBase64{{Base64Error::Kind::kInvalidByte, 2, '!'}}; }},
+       [](const Storage&) { return BinaryError::InvalidBase64{{base::Base64Error::Kind::kInvalidByte, 2, '!'}}; }},
       {"payload of 6 bytes", sep + "AAAAAAAA\n", nullptr,
        [](const Storage&) { return BinaryError::InvalidRecordLength{4, 6}; }},
   };

@@ -1,20 +1,13 @@
 // The е/ё spelling lookup of Storage.
 #include "morphology/dictionary/dawg_storage.h"
 
+#include "base/utf8.h"
+
 namespace morph::dawg {
 namespace {
 
 constexpr std::string_view kYe = "\xD0\xB5";  // е U+0435
 constexpr std::string_view kYo = "\xD1\x91";  // ё U+0451
-
-// Byte length of the UTF-8 character starting with `lead`; a byte that
-// cannot start a character stands alone.
-std::size_t char_length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
 
 struct Branch {
   std::string spelling;
@@ -43,8 +36,9 @@ base::Result<std::vector<std::pair<std::string, Storage::Payloads>>, BinaryError
       matches.emplace_back(std::move(branch.spelling), std::move(records).value());
       continue;
     }
-    const std::size_t length =
-        std::min(char_length(static_cast<unsigned char>(key[branch.position])), key.size() - branch.position);
+    // A byte that starts no character stands alone.
+    const base::Utf8Char ch = base::decode_utf8(key.substr(branch.position));
+    const std::size_t length = ch.valid ? ch.length : 1;
     const std::string_view written = key.substr(branch.position, length);
     std::string_view candidates[2] = {written, {}};
     if (written == kYe) {

@@ -2,67 +2,26 @@
 
 #include <cstdio>
 
+#include "base/utf8.h"
+
 namespace morph {
-namespace {
-
-// Length of the valid UTF-8 sequence at `s[i]`, or 0 when it is invalid; on
-// failure `*consumed` is the length of its maximal invalid subpart (>= 1).
-std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& consumed) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  consumed = 1;
-  if (b0 < 0x80) return 1;
-  std::size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    if (i + k >= s.size()) return 0;
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-    if (b < l || b > h) return 0;
-    consumed = k + 1;
-  }
-  return len;
-}
-
-char32_t decode(std::string_view seq) {
-  const auto b0 = static_cast<unsigned char>(seq[0]);
-  if (seq.size() == 1) return b0;
-  char32_t cp = b0 & (0x7F >> seq.size());
-  for (std::size_t k = 1; k < seq.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(seq[k]) & 0x3F);
-  return cp;
-}
-
-}  // namespace
 
 std::string quote(std::string_view text) {
   std::string out = "\"";
   char buf[16];
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t consumed;
-    const std::size_t len = utf8_sequence(text, i, consumed);
-    if (len == 0) {
-      for (std::size_t k = 0; k < consumed; ++k) {
+    const base::Utf8Char ch = base::decode_utf8(text.substr(i));
+    if (!ch.valid) {
+      for (std::size_t k = 0; k < ch.length; ++k) {
         std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(text[i + k]));
         out += buf;
       }
-      i += consumed;
+      i += ch.length;
       continue;
     }
-    const std::string_view seq = text.substr(i, len);
-    const char32_t cp = decode(seq);
-    i += len;
+    const std::string_view seq = text.substr(i, ch.length);
+    const char32_t cp = ch.c;
+    i += ch.length;
     switch (cp) {
       case U'"': out += "\\\""; continue;
       case U'\\': out += "\\\\"; continue;
@@ -87,15 +46,13 @@ std::string lossy_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t consumed;
-    const std::size_t len = utf8_sequence(bytes, i, consumed);
-    if (len == 0) {
+    const base::Utf8Char ch = base::decode_utf8(bytes.substr(i));
+    if (!ch.valid) {
       out += "\xEF\xBF\xBD";
-      i += consumed;
     } else {
-      out += bytes.substr(i, len);
-      i += len;
+      out += bytes.substr(i, ch.length);
     }
+    i += ch.length;
   }
   return out;
 }

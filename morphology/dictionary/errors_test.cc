@@ -49,7 +49,7 @@ TEST(TableKindTest, DisplayAndDebugTexts) {
 
 TEST(BinaryErrorTest, DisplayAndDebugTexts) {
   using E = BinaryError;
-  const Base64Error bad_byte{Base64Error::Kind::kInvalidByte, 3, '*'};
+  const base::Base64Error bad_byte{base::Base64Error::Kind::kInvalidByte, 3, '*'};
   check(
       {
           texts("UnexpectedEnd", E(E::UnexpectedEnd{0, 4, 3})),

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "base/replace_file.h"
 #include "morphology/dictionary/dawg_builder.h"
 #include "morphology/dictionary/dawg_records.h"
 #include "tools/dictc/ending_statistics.h"
@@ -142,17 +142,10 @@ base::Status write_dictionary(const DictionaryFiles& files, const std::string& f
   for (const auto& [name, bytes] : files) {
     const std::filesystem::path target = std::filesystem::path(folder) / name;
     const std::filesystem::path temporary = std::filesystem::path(folder) / ("." + name + ".tmp");
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.close();
-      if (!out) {
-        std::filesystem::remove(temporary, ec);
-        return base::Error(temporary.string() + ": cannot write");
-      }
+    if (auto written = base::replace_file(target, temporary, bytes); !written.ok()) {
+      std::filesystem::remove(temporary, ec);
+      return base::Error(target.string() + ": " + written.error().message());
     }
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) return base::Error(target.string() + ": " + ec.message());
   }
   return {};
 }

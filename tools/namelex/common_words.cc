@@ -32,7 +32,7 @@ void add_row(Lexeme& lexeme, const CaseRow& row, std::vector<std::string> leadin
 }  // namespace
 
 Lexeme adjective_lexeme(std::string_view masculine_text, std::string_view short_masculine) {
-  const std::u32string masculine = to_u32(masculine_text);
+  const std::u32string masculine = to_utf32(masculine_text);
   const AdjectiveForms forms = adjective(masculine);
   const std::u32string stem = masculine.substr(0, masculine.size() - 2);
   Lexeme lexeme;
@@ -56,7 +56,7 @@ Lexeme adjective_lexeme(std::string_view masculine_text, std::string_view short_
   lexeme.forms.push_back({"по" + s + "ее", {"COMP", "Cmp2"}});
   lexeme.forms.push_back({"по" + s + "ей", {"COMP", "Cmp2", "V-ej"}});
   for (const char* prefix : {"", "наи"}) {
-    const AdjectiveForms superlative = adjective(to_u32(prefix + s + "ейший"));
+    const AdjectiveForms superlative = adjective(to_utf32(prefix + s + "ейший"));
     const std::vector<std::pair<std::u32string, std::string>> nominatives = {
         {superlative.masculine[0], "masc"},
         {superlative.feminine[0], "femn"},
@@ -99,7 +99,7 @@ base::Result<std::vector<Lexeme>> read_common_words(std::string_view text, std::
       for (std::size_t i = 2; i < tokens.size(); ++i) out.push_back({{pos}, {{tokens[i], {}}}, 0});
     } else if (tokens[0] == "adj") {
       if (tokens.size() != 3) return fail("expected: adj WORD SHORT");
-      const std::u32string word = to_u32(tokens[1]);
+      const std::u32string word = to_utf32(tokens[1]);
       if (word.size() < 4 || !(word.ends_with(U"ый") || word.ends_with(U"ий") || word.ends_with(U"ой"))) {
         return fail("not an adjective: " + tokens[1]);
       }

@@ -45,7 +45,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return out;
 }
 
-std::string lower_text(const std::string& text) { return to_utf8(lower(to_u32(text))); }
+std::string lower_text(const std::string& text) { return to_utf8(lower(to_utf32(text))); }
 
 const char* gender_code(Gender gender) { return gender == Gender::kMasculine ? "masc" : "femn"; }
 
@@ -70,7 +70,7 @@ std::optional<std::string> form_of(const Lexeme& lexeme, Gender gender, std::str
 std::vector<std::string> masculine_candidates(const std::string& part, Gender gender) {
   std::vector<std::string> out;
   if (gender == Gender::kMasculine) return {part};
-  const std::u32string word = to_u32(part);
+  const std::u32string word = to_utf32(part);
   auto without = [&](std::size_t letters, std::u32string_view tail) {
     return to_utf8(word.substr(0, word.size() - letters) + std::u32string(tail));
   };

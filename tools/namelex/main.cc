@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/read_file.h"
+#include "base/replace_file.h"
 #include "tools/namelex/common_words.h"
 #include "tools/namelex/lexicon_output.h"
 #include "tools/namelex/name_lists.h"
@@ -41,9 +42,7 @@ bool write_through_temporary(const std::string& path, const std::function<void(s
     out.close();
     if (!out) return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  return !ec;
+  return base::replace_file_with(path, temporary).ok();
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ std::optional<NounForms> double_name_forms(std::u32string_view name, Gender gend
 }  // namespace
 
 std::optional<Lexeme> first_name(std::string_view text, Gender gender) {
-  const std::u32string name = to_u32(text);
+  const std::u32string name = to_utf32(text);
   if (!well_formed(name)) return std::nullopt;
   const std::string gender_code = gender == Gender::kMasculine ? "masc" : "femn";
   std::optional<NounForms> forms = name.find(U'-') == std::u32string::npos ? first_name_forms(name, gender)
@@ -97,7 +97,7 @@ std::optional<Lexeme> first_name(std::string_view text, Gender gender) {
 }
 
 std::optional<std::string> feminine_patronymic(std::string_view text) {
-  const std::u32string word = to_u32(text);
+  const std::u32string word = to_utf32(text);
   if (!well_formed(word)) return std::nullopt;
   static const std::map<std::u32string, std::u32string> special = {
       {U"ильич", U"ильинична"}, {U"кузьмич", U"кузьминична"}, {U"фомич", U"фоминична"}, {U"лукич", U"лукинична"}};
@@ -108,7 +108,7 @@ std::optional<std::string> feminine_patronymic(std::string_view text) {
 }
 
 std::optional<std::string> masculine_patronymic(std::string_view text) {
-  const std::u32string word = to_u32(text);
+  const std::u32string word = to_utf32(text);
   if (!well_formed(word)) return std::nullopt;
   static const std::map<std::u32string, std::u32string> special = {
       {U"ильинична", U"ильич"}, {U"кузьминична", U"кузьмич"}, {U"фоминична", U"фомич"}, {U"лукинична", U"лукич"}};
@@ -119,8 +119,8 @@ std::optional<std::string> masculine_patronymic(std::string_view text) {
 }
 
 std::optional<Lexeme> patronymic(std::string_view masculine_text, std::string_view feminine_text) {
-  const std::u32string masculine = to_u32(masculine_text);
-  const std::u32string feminine = to_u32(feminine_text);
+  const std::u32string masculine = to_utf32(masculine_text);
+  const std::u32string feminine = to_utf32(feminine_text);
   if (!well_formed(masculine) || !well_formed(feminine) || !ends_with(masculine, U"ич") ||
       !ends_with(feminine, U"на")) {
     return std::nullopt;
@@ -143,7 +143,7 @@ std::optional<Lexeme> patronymic(std::string_view masculine_text, std::string_vi
 }
 
 std::optional<Lexeme> surname(std::string_view text) {
-  const std::u32string word = to_u32(text);
+  const std::u32string word = to_utf32(text);
   if (!well_formed(word) || word.find(U'-') != std::u32string::npos || word.size() < 3) return std::nullopt;
   const std::size_t n = word.size();
   const char32_t last = word[n - 1];

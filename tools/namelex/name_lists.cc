@@ -54,7 +54,7 @@ base::Result<std::uint64_t> count_of(const Row& row, std::string_view file) {
 // The word in lower case when it is written as a name: each hyphen-joined
 // part a capital Cyrillic letter followed by at least one lower-case one.
 std::optional<std::string> as_name(std::string_view text) {
-  const std::u32string word = to_u32(text);
+  const std::u32string word = to_utf32(text);
   std::size_t part = 0;
   for (std::size_t i = 0; i <= word.size(); ++i) {
     if (i == word.size() || word[i] == U'-') {
@@ -76,7 +76,7 @@ void merge_yo(std::map<std::string, std::uint64_t>& counts) {
   std::map<std::string, std::string> yo;  // spelling with е -> spelling with ё
   for (const auto& [word, count] : counts) {
     if (word.find("ё") == std::string::npos) continue;
-    std::u32string plain = to_u32(word);
+    std::u32string plain = to_utf32(word);
     std::replace(plain.begin(), plain.end(), U'ё', U'е');
     const std::string key = to_utf8(plain);
     auto it = yo.find(key);
@@ -131,7 +131,7 @@ base::Result<std::vector<FirstNameEntry>> read_first_names(const std::vector<Lis
     } else if (ends_with(name, "а") || ends_with(name, "я")) {
       target = 1;
     } else {
-      const char32_t last = to_u32(name).back();
+      const char32_t last = to_utf32(name).back();
       if (is_consonant(last) || last == U'й') target = 0;
     }
     if (target >= 0) by_gender[target][name] += count;

@@ -12,7 +12,7 @@
 namespace namelex {
 
 // Decodes UTF-8; an invalid sequence gives U+FFFD for its first byte.
-std::u32string to_u32(std::string_view text);
+using base::to_utf32;
 // Encodes code points as UTF-8.
 using base::to_utf8;
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/replace_file.h"
 #include "base/trim.h"
 #include "shell/commands/app_identity.h"
 #include "shell/commands/updates/download.h"
@@ -42,18 +43,9 @@ Json read_state(const std::filesystem::path& file) {
 
 void write_state(const std::filesystem::path& dir, const Json& state) {
   std::lock_guard<std::mutex> hold(state_write_lock());
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
   const std::string bytes = state.dump(2, ' ', false, Json::error_handler_t::replace);
-  const std::filesystem::path temp = dir / kStateTemp;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return;
-  }
-  std::filesystem::rename(temp, dir / kStateFile, ec);
+  // A state that cannot be written is only asked for again next time.
+  (void)base::replace_file(dir / kStateFile, dir / kStateTemp, bytes);
 }
 
 std::string text_or(const Json& obj, const char* key, std::string fallback) {

@@ -1,4 +1,4 @@
-#include "morphology/dictionary/base64.h"
+#include "base/base64.h"
 
 #include <optional>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "gtest/gtest.h"
 
-namespace morph {
+namespace base {
 namespace {
 
 TEST(Base64Test, DecodesCanonicalText) {
@@ -52,4 +52,4 @@ TEST(Base64Test, RefusesAnythingButTheCanonicalForm) {
 }
 
 }  // namespace
-}  // namespace morph
+}  // namespace base

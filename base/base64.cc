@@ -1,10 +1,8 @@
-#include "morphology/dictionary/base64.h"
+#include "base/base64.h"
 
 #include <array>
 
-#include "morphology/dictionary/error_text.h"
-
-namespace morph {
+namespace base {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -35,21 +33,9 @@ std::string Base64Error::to_string() const {
   return "invalid input";
 }
 
-std::string Base64Error::debug_string() const {
-  switch (kind) {
-    case Kind::kInvalidLength:
-      return DebugStruct("InvalidLength").number("length", offset).str();
-    case Kind::kInvalidByte:
-      return DebugStruct("InvalidByte").number("offset", offset).number("byte", byte).str();
-    case Kind::kNonZeroTrailingBits:
-      return DebugStruct("InvalidLastSymbol").number("offset", offset).number("byte", byte).str();
-  }
-  return "Unknown";
-}
-
-base::Result<std::string, Base64Error> base64_decode(std::string_view text) {
+Result<std::string, Base64Error> base64_decode(std::string_view text) {
   using Kind = Base64Error::Kind;
-  if (text.size() % 4 != 0) return base::Err{Base64Error{Kind::kInvalidLength, text.size(), 0}};
+  if (text.size() % 4 != 0) return Err{Base64Error{Kind::kInvalidLength, text.size(), 0}};
   std::string out;
   out.reserve(text.size() / 4 * 3);
   for (std::size_t g = 0; g < text.size(); g += 4) {
@@ -66,11 +52,11 @@ base::Result<std::string, Base64Error> base64_decode(std::string_view text) {
         continue;
       }
       const int v = kValues[static_cast<unsigned char>(text[at])];
-      if (v < 0) return base::Err{error(Kind::kInvalidByte, at, text)};
+      if (v < 0) return Err{error(Kind::kInvalidByte, at, text)};
       bits = (bits << 6) | static_cast<std::uint32_t>(v);
     }
-    if (pad == 2 && (bits & 0xFFFF) != 0) return base::Err{error(Kind::kNonZeroTrailingBits, g + 1, text)};
-    if (pad == 1 && (bits & 0xFF) != 0) return base::Err{error(Kind::kNonZeroTrailingBits, g + 2, text)};
+    if (pad == 2 && (bits & 0xFFFF) != 0) return Err{error(Kind::kNonZeroTrailingBits, g + 1, text)};
+    if (pad == 1 && (bits & 0xFF) != 0) return Err{error(Kind::kNonZeroTrailingBits, g + 2, text)};
     out += static_cast<char>(bits >> 16);
     if (pad < 2) out += static_cast<char>((bits >> 8) & 0xFF);
     if (pad < 1) out += static_cast<char>(bits & 0xFF);
@@ -103,4 +89,4 @@ std::string base64_encode(std::string_view bytes) {
   return out;
 }
 
-}  // namespace morph
+}  // namespace base
