@@ -41,6 +41,14 @@ TEST_F(Catalog, BuiltinTableAndReservedKeys) {
   EXPECT_FALSE(keys.count("director_accusative"));
 }
 
+// The entity of the catalogue document named `key`; null when none is.
+Json entity(const Json& doc, const std::string& key) {
+  for (const Json& e : doc["entities"]) {
+    if (e["key"] == key) return e;
+  }
+  return nullptr;
+}
+
 TEST_F(Catalog, WithoutCustomFieldsTheDocumentHoldsTheBuiltinTable) {
   const Json doc = catalog();
   std::vector<std::string> members;
@@ -52,15 +60,13 @@ TEST_F(Catalog, WithoutCustomFieldsTheDocumentHoldsTheBuiltinTable) {
   ASSERT_EQ(doc["entities"].size(), 41u);
   EXPECT_EQ(catalog_stats(), (std::pair<unsigned, unsigned>{41, 0}));
 
-  const Json& fio = doc["entities"][24];
-  EXPECT_EQ(fio.dump(),
+  EXPECT_EQ(entity(doc, "fio").dump(),
             R"({"key":"fio","label":"ФИО","category":"Люди","computed":false,"builtin":true,)"
             R"("variants":[{"key":"fio_genitive","label":"родительный падеж"},)"
             R"({"key":"fio_dative","label":"дательный падеж"},)"
             R"({"key":"fio_accusative","label":"винительный падеж"}]})");
-  EXPECT_EQ(doc["entities"][30]["key"], "representative");
-  EXPECT_TRUE(doc["entities"][30]["variants"].empty());
-  EXPECT_EQ(doc["entities"][9]["computed"], true);  // sum_words
+  EXPECT_TRUE(entity(doc, "representative")["variants"].empty());
+  EXPECT_EQ(entity(doc, "sum_words")["computed"], true);
 }
 
 TEST_F(Catalog, CustomFieldsFollowTheBuiltinOnes) {

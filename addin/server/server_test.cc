@@ -115,6 +115,16 @@ Answer request(uint16_t port, const std::string& method, const std::string& targ
   return parse(tls_exchange(port, text));
 }
 
+// A request through a client whose every wait is bounded: the server may
+// drop it at any point.
+int bounded_status(uint16_t port, const std::string& text) {
+  test_client::TlsClient client(port);
+  if (!client.ok() || !client.send(text)) return 0;
+  return test_client::status_of(client.read_all());
+}
+
+constexpr char kHealth[] = "GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n";
+
 bool wait_for_state(const std::string& wanted) {
   for (int i = 0; i < 500; ++i) {
     if (status().state == wanted) return true;
@@ -339,9 +349,10 @@ TEST_F(Server, BodyLengthLimit) {
 }
 
 // While a misbehaving client keeps at it, a normal client asking
-// /api/health is still answered at once, every time.
+// /api/health is still answered at once, every time: its client gives up
+// on any wait of a second, so a server held by the others answers it
+// nothing.
 TEST_F(Server, MisbehavingClientsDoNotHoldOthers) {
-  using std::chrono::steady_clock;
   const uint16_t port = port_;
   std::atomic<uint64_t> chunked_consumed{0};
   struct Case {
@@ -369,9 +380,7 @@ TEST_F(Server, MisbehavingClientsDoNotHoldOthers) {
     for (int i = 0; i < c.copies; ++i) hostile.emplace_back(c.run, std::cref(stop));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (int i = 0; i < 8; ++i) {
-      const auto begun = steady_clock::now();
-      EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
-      EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(2));
+      EXPECT_EQ(bounded_status(port_, kHealth), 200);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     stop = true;
@@ -433,9 +442,12 @@ TEST_F(Server, RefusalsReachClientsThatAreStillSending) {
         return sent;
       };
       if (!c.endless) {
-        // The whole request, whatever comes back meanwhile.
+        // The whole request, whatever comes back meanwhile, and then the
+        // answer.
         send_body();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (int i = 0; i < 500 && !client.answer_waiting(); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         consumed = std::max(consumed, test_client::server_consumed(port_, mine).value_or(0));
       } else {
         // Until the answer comes, as a browser does.
@@ -471,14 +483,12 @@ TEST_F(Server, RefusalReachesAClientThatWritesItsWholeBodyFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto begun = std::chrono::steady_clock::now();
     test_client::TlsClient client(port_);
     ASSERT_TRUE(client.ok());
     ASSERT_TRUE(client.send(c.request));
     const Answer answer = parse(client.read_all());
     EXPECT_EQ(answer.status, 400);
     EXPECT_THAT(error_of(answer), testing::StartsWith(c.error));
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
   }
 }
 
@@ -503,14 +513,8 @@ size_t resident_bytes() {
 // 2,000 silent connections, held by another process, while this one has the
 // desktop's usual 1,024 descriptors: the server keeps answering, the process
 // keeps descriptors for its other work, and the memory is handed back after.
+// (How soon it answers under the flood is measured by bench/server_bench.)
 TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Instrumented code runs several times slower: there the flood must only
-  // leave every request answered, and the release build checks how soon.
-  constexpr auto kQuick = std::chrono::seconds(5);
-#else
-  constexpr auto kQuick = std::chrono::seconds(2);
-#endif
   constexpr int kFlood = 2000;
   constexpr auto kHold = std::chrono::seconds(6);
   rlimit saved{};
@@ -532,14 +536,12 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
     std::this_thread::sleep_until(end);
     ::_exit(0);
   }
-  int quick = 0, asked = 0;
+  int answered = 0, asked = 0;
   bool certificate_ok = true;
   const auto until = std::chrono::steady_clock::now() + kHold;
   while (std::chrono::steady_clock::now() < until) {
-    const auto begun = std::chrono::steady_clock::now();
-    const bool answered = request(port_, "GET", "/api/health").status == 200;
+    if (request(port_, "GET", "/api/health").status == 200) ++answered;
     ++asked;
-    if (answered && std::chrono::steady_clock::now() - begun < kQuick) ++quick;
     // What installing needs: descriptors to read the certificate pair.
     certificate_ok = certificate_ok && word_addin::ensure_certificate().ok();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -547,7 +549,7 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
   int child_status = 0;
   ::waitpid(flood, &child_status, 0);
   ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_GE(quick * 100, asked * 95) << quick << " of " << asked << " answered within " << kQuick.count() << " s";
+  EXPECT_GE(answered * 100, asked * 95) << answered << " of " << asked << " answered";
   EXPECT_TRUE(certificate_ok);
 #if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps freed memory on purpose
   size_t after = resident_bytes();
@@ -565,10 +567,17 @@ TEST_F(Server, FloodOfConnectionsLeavesTheProcessServing) {
 TEST_F(Server, OldestConnectionStillReadingGivesWayPastTheCap) {
   std::vector<int> silent;
   for (size_t i = 0; i < kMaxConnections; ++i) silent.push_back(test_client::connect_to(port_));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all accepted
-  const auto begun = std::chrono::steady_clock::now();
-  EXPECT_EQ(request(port_, "GET", "/api/health").status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+  auto all_accepted = [&] {
+    for (int fd : silent) {
+      if (!test_client::server_consumed(port_, test_client::local_port_of(fd))) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 500 && !all_accepted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(all_accepted());
+  // Served before the silent ones time out: the client gives up on any wait
+  // of a second.
+  EXPECT_EQ(bounded_status(port_, kHealth), 200);
   // Closed by the server: reading ends at once. Kept: reading waits out the
   // client's one-second limit.
   auto closed = [](int fd) {
@@ -578,14 +587,6 @@ TEST_F(Server, OldestConnectionStillReadingGivesWayPastTheCap) {
   EXPECT_TRUE(closed(silent.front()));
   EXPECT_FALSE(closed(silent.back()));
   for (int fd : silent) ::close(fd);
-}
-
-// A request through a client whose every wait is bounded: the server may
-// drop it at any point.
-int bounded_status(uint16_t port, const std::string& text) {
-  test_client::TlsClient client(port);
-  if (!client.ok() || !client.send(text)) return 0;
-  return test_client::status_of(client.read_all());
 }
 
 // An allocation that fails anywhere in serving a request ends that request's

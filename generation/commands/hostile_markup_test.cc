@@ -1,15 +1,16 @@
 // Small templates whose markup is shaped to make a careless reader search the
-// same text again and again: tags that never end, tag starts by the million,
-// sibling fields by the hundred thousand, pictures without end. Each is made
-// here at run time and goes through generation, the scan and the picture
-// keys; every search moves forward, so each answers within a few seconds.
-// The bound is loose on purpose: it only catches a reader that rescans what it
-// passed, which takes minutes here, not a slow machine or the sanitizers.
+// same text again and again: tags that never end, tag starts by the hundred
+// thousand, sibling fields, pictures without end. Each is made here at run
+// time and goes through generation, the scan and the picture keys; every
+// search moves forward, so the work counted (base/work_count.h) stays within
+// a few dozen passes over the document, one or a few for each reader. A
+// reader that rescans what it passed counts thousands of passes here.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <string>
 
+#include "base/work_count.h"
 #include "core/catalogue/classes.h"
 #include "core/catalogue/temp_data_folder.h"
 #include "generation/commands/generate_document.h"
@@ -36,11 +37,8 @@ constexpr char kRels[] =
     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
     "Target=\"media/image1.png\"/></Relationships>";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kBoundSeconds = 60;
-#else
-constexpr double kBoundSeconds = 10;
-#endif
+// The work each step may count, in passes over the document.
+constexpr uint64_t kPasses = 32;
 
 std::string repeat(std::string_view piece, size_t times) {
   std::string out;
@@ -67,22 +65,22 @@ std::string picture(bool blip_closed) {
          (blip_closed ? "</a:blip></w:drawing></w:r></w:p>" : "");
 }
 
-TEST(HostileMarkup, EveryShapeAnswersWithinSeconds) {
+TEST(HostileMarkup, EveryShapeCostsAFewPassesOverTheDocument) {
   struct Case {
     const char* what;
     std::string document;
     std::vector<std::string> picture_keys = {};
   };
   const Case cases[] = {
-      {"field characters whose tag never ends", document("<w:p><w:r>" + repeat("<w:fldChar ", 200000), false)},
+      {"field characters whose tag never ends", document("<w:p><w:r>" + repeat("<w:fldChar ", 50000), false)},
       {"field characters sharing one distant end",
-       document("<w:p><w:r>" + repeat("<w:fldChar w:fldCharType=\"begin\" ", 200000) + "/></w:r></w:p>")},
-      {"text element starts sharing one end", document("<w:p><w:r>" + repeat("<w:t ", 1000000) + "/></w:r></w:p>")},
-      {"simple field starts sharing one end", document("<w:p>" + repeat("<w:fldSimple ", 1000000) + "/></w:p>")},
-      {"sibling simple fields", document("<w:p>" + repeat("<w:fldSimple></w:fldSimple>", 1000000) + "</w:p>")},
-      {"paragraph starts without an end", document(repeat("<w:p ", 1000000), false)},
-      {"pictures whose blip never closes", document(repeat(picture(false), 20000), false), {"photo1"}},
-      {"many well-formed pictures", document(repeat(picture(true), 100000)), {"photo1"}},
+       document("<w:p><w:r>" + repeat("<w:fldChar w:fldCharType=\"begin\" ", 50000) + "/></w:r></w:p>")},
+      {"text element starts sharing one end", document("<w:p><w:r>" + repeat("<w:t ", 200000) + "/></w:r></w:p>")},
+      {"simple field starts sharing one end", document("<w:p>" + repeat("<w:fldSimple ", 200000) + "/></w:p>")},
+      {"sibling simple fields", document("<w:p>" + repeat("<w:fldSimple></w:fldSimple>", 200000) + "</w:p>")},
+      {"paragraph starts without an end", document(repeat("<w:p ", 200000), false)},
+      {"pictures whose blip never closes", document(repeat(picture(false), 10000), false), {"photo1"}},
+      {"many well-formed pictures", document(repeat(picture(true), 20000)), {"photo1"}},
   };
   catalogue::TempDataFolder data;
   const fs::path out = data.root() / "out";
@@ -95,25 +93,23 @@ TEST(HostileMarkup, EveryShapeAnswersWithinSeconds) {
                     .ok());
     const int64_t id = catalogue::create_class(c.what).value();
     ASSERT_TRUE(catalogue::update_class(id, c.what, "", path.string(), "Документ", true).ok());
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::time_point start) {
-      return std::chrono::duration<double>(Clock::now() - start).count();
-    };
+    const uint64_t bound = kPasses * c.document.size();
+    auto work_since = [](uint64_t start) { return base::work_count() - start; };
 
-    auto start = Clock::now();
+    uint64_t start = base::work_count();
     auto generated = generate_document(id, {{"name", "Анна"}}, out.string());
-    EXPECT_LT(seconds(start), kBoundSeconds) << "generate_document";
+    EXPECT_LE(work_since(start), bound) << "generate_document";
     ASSERT_TRUE(generated.ok()) << generated.error();
     fs::remove(generated->output);
 
-    start = Clock::now();
+    start = base::work_count();
     auto scanned = scan::scan_template(id, std::nullopt);
-    EXPECT_LT(seconds(start), kBoundSeconds) << "scan_template";
+    EXPECT_LE(work_since(start), bound) << "scan_template";
     EXPECT_TRUE(scanned.ok()) << scanned.error();
 
-    start = Clock::now();
+    start = base::work_count();
     auto keys = image_placeholders::image_keys(id);
-    EXPECT_LT(seconds(start), kBoundSeconds) << "image_keys";
+    EXPECT_LE(work_since(start), bound) << "image_keys";
     EXPECT_EQ(keys.value_or(std::vector<std::string>{}), c.picture_keys);
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/work_count.h"
+
 namespace docx {
 namespace {
 
@@ -34,6 +36,7 @@ class TagEnds {
     if (searched_ == kNone || from < searched_ || (gt_ != std::string_view::npos && from > gt_)) {
       searched_ = from;
       gt_ = text_.find('>', from);
+      base::count_work((gt_ == std::string_view::npos ? text_.size() : gt_ + 1) - from);
     }
     return gt_;
   }

@@ -6,6 +6,7 @@
 #include "base/case_map.h"
 #include "base/html_entities.h"
 #include "base/trim.h"
+#include "base/work_count.h"
 #include "core/paths.h"
 #include "generation/images/placeholder_regexes.h"
 
@@ -31,8 +32,10 @@ std::vector<Span> all_matches(const re2::RE2& re, std::string_view text) {
   while (pos <= text.size() && re.Match(input, pos, text.size(), re2::RE2::UNANCHORED, &m, 1)) {
     const size_t begin = static_cast<size_t>(m.data() - text.data());
     spans.push_back({begin, begin + m.size()});
+    base::count_work(begin + m.size() - pos);
     pos = begin + std::max<size_t>(m.size(), 1);
   }
+  base::count_work(text.size() - std::min(pos, text.size()));
   return spans;
 }
 
@@ -70,11 +73,13 @@ class NearestExtent {
       found_ = true;
     }
     const std::vector<Span>& extents = extents_;
+    const size_t walked_from = next_;
     while (next_ < extents.size() && extents[next_].begin < docpr.begin) ++next_;
     std::optional<Span> before;
     if (next_ > 0) before = extents[next_ - 1];
     size_t after_index = next_;
     while (after_index < extents.size() && extents[after_index].begin < docpr.end) ++after_index;
+    base::count_work(after_index - walked_from + 1);
     std::optional<Span> after;
     if (after_index < extents.size()) after = extents[after_index];
     if (before && after) {
@@ -105,6 +110,7 @@ class BlipEnds {
     if (searched_ == kUnset || from < searched_ || (found_ != std::string_view::npos && from > found_)) {
       searched_ = from;
       found_ = document_.find(kClose, from);
+      base::count_work((found_ == std::string_view::npos ? document_.size() : found_ + kClose.size()) - from);
     }
     if (found_ == std::string_view::npos) return std::nullopt;
     return found_ + kClose.size();

@@ -2,12 +2,14 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "base/trim.h"
 #include "base/unicode_regex.h"
 #include "base/utf8.h"
+#include "base/work_count.h"
 #include "generation/docx/render_text.h"
 #include "generation/images/image_keys.h"
 #include "generation/docx/package_file.h"
@@ -34,8 +36,10 @@ std::vector<std::string_view> matches(std::string_view text, const re2::RE2& re,
   while (pos < text.size() && re.Match(input, pos, text.size(), re2::RE2::UNANCHORED, m, group + 1)) {
     found.emplace_back(m[group].data(), m[group].size());
     const size_t end = static_cast<size_t>(m[0].data() + m[0].size() - text.data());
+    base::count_work(end - pos);
     pos = end > pos ? end : pos + 1;
   }
+  base::count_work(text.size() - std::min(pos, text.size()));
   return found;
 }
 

@@ -14,6 +14,8 @@
 #include "generation/docx/sample_template.h"
 #include "generation/testing/office_tools.h"
 #include "shell/commands/dispatcher.h"
+#include "zip/read_file.h"
+#include "zip/zip_reader.h"
 
 namespace commands {
 namespace {
@@ -34,6 +36,30 @@ TEST(GenerationCommands, CreateDemoTemplateWritesWhereThePathSays) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "invalid args `path` for command `create_demo_template`: "
                              "invalid type: integer `5`, expected a string");
+}
+
+// The text of a document's main part as its runs hold it, a space after
+// each paragraph.
+std::string document_text(const fs::path& docx) {
+  auto bytes = zip::read_file(docx);
+  if (!bytes.ok()) return "FAILED: " + bytes.error();
+  auto reader = zip::ZipReader::open(*bytes);
+  if (!reader.ok()) return "FAILED: " + reader.error();
+  for (size_t i = 0; i < reader->entries().size(); ++i) {
+    if (reader->entries()[i].name != "word/document.xml") continue;
+    auto data = reader->open_entry(i);
+    if (!data.ok()) return "FAILED: " + data.error();
+    auto content = reader->read(i, *data);
+    if (!content.ok()) return "FAILED: " + content.error();
+    const std::string xml(*content);
+    static const std::regex piece("<w:t(?: [^>]*)?>([^<]*)</w:t>|</w:p>");
+    std::string text;
+    for (std::sregex_iterator it(xml.begin(), xml.end(), piece), end; it != end; ++it) {
+      text += (*it)[1].matched ? (*it)[1].str() : " ";
+    }
+    return text;
+  }
+  return "FAILED: no word/document.xml";
 }
 
 // A catalogue in a scratch data folder with one class over the sample
@@ -118,16 +144,18 @@ TEST_F(GenerateDocumentTest, WritesANewDocumentEachTimeNamedByTheRule) {
   ASSERT_TRUE(preview.ok()) << preview.error();
   EXPECT_EQ(*preview, "Договор Д-17_2026 ООО «Ромашка».docx");
 
-  if (std::string tool = office_tools::missing_tool({"soffice", "pdftotext", "xmllint"}); !tool.empty()) {
-    GTEST_SKIP() << tool << " is not installed";
-  }
-  EXPECT_EQ(office_tools::parts_well_formed(output, data_.root()), "");
-  const std::string text = office_tools::pdf_text(output, data_.root() / "pdf");
+  // How LibreOffice shows the filled sample is checked beside the filler
+  // (office_tools_test.cc); here, that the command's values reached it.
+  const std::string text = document_text(output);
   for (const char* shown : {"ДОГОВОР № Д-17/2026", "Дата: 17.12.2026", "ООО «Ромашка»",
                             "1 200,50", "Одна тысяча двести рублей 50 копеек"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   }
   EXPECT_EQ(text.find("{{"), std::string::npos) << text;
+  if (std::string tool = office_tools::missing_tool({"xmllint"}); !tool.empty()) {
+    GTEST_SKIP() << tool << " is not installed";
+  }
+  EXPECT_EQ(office_tools::parts_well_formed(output, data_.root()), "");
 }
 
 TEST_F(GenerateDocumentTest, RefusalsWriteNothing) {

@@ -220,7 +220,9 @@ describe('generation', () => {
     }));
     await waitIdle(page);
     await page.fill('#form input', 'x');
-    await page.waitForTimeout(300);  // the file-name hint of the typing has come
+    // The file-name hint of the typing has come.
+    await until(() => calls.some((c) => c.cmd === 'preview_filename' && c.args.values.a === 'x'));
+    await page.waitForFunction(() => document.getElementById('filenameHint').textContent === 'Файл: Договор.docx');
     const dialog = new Promise((resolve) => page.once('dialog', async (d) => { resolve(d.message()); await d.accept(); }));
     await page.click('#generateBtn');
     assert.equal(await dialog, 'Документ сохранён:\n/home/u/Documents/Договор 1.docx\n\nОткрыть папку?');

@@ -171,7 +171,8 @@ describe('screens', () => {
     await page.click('.nav-btn[data-page="generate"]');
     await page.click('.nav-btn[data-page="addin"]');
     await until(() => names(calls).includes('addin_status'));
-    await page.waitForTimeout(500);
+    // The pending save has been answered and the page is done with it.
+    await page.waitForFunction(() => classSaveRun === null);
     assert.equal(calls.filter((c) => c.cmd === 'update_class').length, 1);
     assert.equal(await page.evaluate(() => state.page), 'addin');
     const visible = await page.$$eval('.page', (s) => s.filter((x) => !x.classList.contains('hidden')).map((x) => x.id));

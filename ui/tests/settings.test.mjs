@@ -272,11 +272,14 @@ describe('with the real core', () => {
       await page.fill(box, text);
       await redraw(page);
       await waitIdle(page);
-      await page.waitForTimeout(900);  // past the save timer of the typing
-      const stored = (await bridge.call('list_classes')).find((c) => c.id === classId);
-      assert.equal(stored[member], text, name);
+      // Stored when the save timer of the typing has run, if not before.
+      const stored = async () => (await bridge.call('list_classes')).find((c) => c.id === classId)[member];
+      await until(async () => (await stored()) === text).catch(() => {});
+      assert.equal(await stored(), text, name);
       assert.equal(await page.inputValue(box), text, name);
     }
+    // The row moved down and then up again is back in its place.
+    await until(async () => (await keys()).join() === 'first,second,third');
     await page.close();
   });
 

@@ -273,9 +273,12 @@ test('on a 1366 × 768 screen the window fits it, and closing it at once still s
       assert.ok(width <= 1366 && height <= 768 && width >= 1200 && height >= 700, info);
       const { stdout: hints } = await run('xprop', ['-id', window, 'WM_NORMAL_HINTS'], { env: x });
       assert.match(hints, /program specified minimum size: 1200 by 720/);
-      // The page has booted when the class shows on the settings screen:
-      // give it its time, then edit the name and close at once.
-      await sleep(3000);
+      // The page has booted when its first update check, which it starts
+      // 1.2 s after the boot, has stored its state: then edit the name and
+      // close at once.
+      const checked = path.join(dataDir, 'update-state.json');
+      for (let waited = 0; waited < 60000 && !existsSync(checked); waited += 200) await sleep(200);
+      assert.ok(existsSync(checked), 'the page booted and checked for updates');
       mkdirSync(outputDir, { recursive: true });
       await run('import', ['-window', 'root', path.join(outputDir, 'window-1366x768-document.png')], { env: x });
       await xdotool('mousemove', '--window', window, ...LAPTOP_SETTINGS_NAV, 'click', 1);
