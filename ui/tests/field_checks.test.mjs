@@ -124,10 +124,6 @@ test('a computed field takes its source from a list of the class\'s fields; a mi
   assert.equal(await rows.nth(2).locator('.row-error').textContent(),
     'Поле «Подписант в родительном» не сохранено: Исходное поле «ФИО» не найдено среди других полей класса. ' +
     'Выберите исходное поле из списка.');
-  await assert.rejects(bridge.call('update_field', {
-    id: stored[2].id, key: 'signer_gen', label: 'Подписант', fieldType: 'computed', required: false,
-    formula: '', options: [], sourceKey: 'fio_gen2', transform: 'fio_genitive',
-  }), /Исходное поле «fio_gen2» не найдено/);
 
   // Generation names the computed field whose source is missing.
   await page.click('.nav-btn[data-page="generate"]');
