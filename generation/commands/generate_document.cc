@@ -21,6 +21,7 @@
 #include "generation/docx/temp_package.h"
 #include "generation/filename/build_filename.h"
 #include "generation/images/image_placeholders.h"
+#include "generation/values/value_checks.h"
 #include "zip/package.h"
 #include "zip/read_file.h"
 
@@ -146,6 +147,9 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
   auto filled = docx::fill_package(*package, *context);
   if (!filled) return base::Error(filled.error().message);
   warnings.insert(warnings.end(), filled->begin(), filled->end());
+  for (value_checks::ValueProblem& problem : value_checks::check_values(cls.fields, *context)) {
+    warnings.push_back(std::move(problem.warning));
+  }
   std::sort(warnings.begin(), warnings.end());
   warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
 
