@@ -185,7 +185,7 @@ TEST_F(ScanTemplateTest, BlankPlaceholdersAreSkippedAndErrorsNamed) {
   EXPECT_EQ(blank.error(), "Плейсхолдеры {{ … }} в шаблоне не найдены.");
   auto no_class = scan_template(other + 100, std::nullopt);
   ASSERT_FALSE(no_class.ok());
-  EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
+  EXPECT_EQ(no_class.error(), "Класс не найден: в каталоге нет такой записи");
 }
 
 TEST_F(ScanTemplateTest, PicturePlaceholdersBecomePictureFields) {
