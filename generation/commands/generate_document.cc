@@ -124,7 +124,10 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
                               ? paths::documents_dir()
                               : fs::path(paths::normalize_user_path(output_dir));
   fs::create_directories(folder, ec);
-  if (ec) return base::Error(base::system_error_text(ec));
+  if (ec) {
+    return base::Error("Не удалось создать папку " + folder.string() + ": " +
+                       base::system_error_text(ec));
+  }
   docx::remove_stale_working_files(folder);
 
   filename::OutputName name = filename::choose_filename(
