@@ -48,10 +48,6 @@ void run() {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Whether this start may open the window: false when another process
 // shows the folder's catalogue already (the user is told, and this start
 // ends). The claim keeps the folder for this process until it ends.
