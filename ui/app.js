@@ -289,12 +289,11 @@ const WRITE_FAILURES = [
 function generationError(error, folder) {
   const text = errorText(error);
   const cause = text.startsWith('Не удалось создать ') ? text.slice(text.lastIndexOf(': ') + 2) : text;
-  if (!/[А-Яа-яЁё]/.test(cause)) {
-    for (const [pattern, reason] of WRITE_FAILURES) {
-      if (pattern.test(cause)) {
-        return 'не удалось записать документ в папку «' + folder + '»: ' + reason +
-          '. Выберите другую папку кнопкой «Обзор…» или проверьте права на эту.';
-      }
+  // The system's own words stand in brackets after the core's Russian ones.
+  for (const [pattern, reason] of WRITE_FAILURES) {
+    if (pattern.test(cause)) {
+      return 'не удалось записать документ в папку «' + folder + '»: ' + reason +
+        '. Выберите другую папку кнопкой «Обзор…» или проверьте права на эту.';
     }
   }
   return withFieldLabels(text);
@@ -434,11 +433,15 @@ async function selectClass(id) {
   }
 }
 
+// The core's refusal of a catalogue file it cannot read as a database.
+const DAMAGED_CATALOGUE = 'Файл каталога повреждён: ';
+
+// Starts the page: answers whether it booted.
 async function boot() {
   if (!invoke) {
     showAlert(UNAVAILABLE, true);
     lockActions();
-    return;
+    return false;
   }
   setBusy(true);
   let booted = false;
@@ -460,7 +463,14 @@ async function boot() {
     await setPage(navigation === bootTicket ? 'generate' : requestedPage);
     booted = true;
   } catch (e) {
-    showAlert('Ошибка запуска: ' + errorText(e), true);
+    const text = errorText(e);
+    if (text.startsWith(DAMAGED_CATALOGUE)) {
+      showAlert('Ошибка запуска: ' + text + '\nЕго можно сохранить под новым именем рядом с ним ' +
+        '(ничего не удаляется) и начать новый, пустой каталог.', true);
+      $('damagedCatalogue').classList.remove('hidden');
+    } else {
+      showAlert('Ошибка запуска: ' + text, true);
+    }
   } finally {
     setBusy(false);
   }
@@ -473,6 +483,25 @@ async function boot() {
       }
       checkUpdate(false, false);
     }, 1200);
+  }
+  return booted;
+}
+
+// Keeps the damaged catalogue file under a new name, starts a new
+// catalogue and boots on it.
+async function setAsideCatalogue() {
+  const button = $('setAsideCatalogueBtn');
+  button.disabled = true;
+  try {
+    const kept = await call('set_aside_damaged_db');
+    $('damagedCatalogue').classList.add('hidden');
+    if (await boot()) {
+      showAlert('Повреждённый файл каталога сохранён как «' + kept + '». Начат новый каталог.');
+    }
+  } catch (e) {
+    showAlert('Не удалось начать новый каталог: ' + errorText(e), true);
+  } finally {
+    button.disabled = false;
   }
 }
 
@@ -2107,6 +2136,7 @@ function wire() {
   $('openPanelBtn').addEventListener('click', () => callShowingError('open_addin_panel'));
   $('openAddinFolderBtn').addEventListener('click', () => callShowingError('open_addin_folder'));
   $('checkUpdateBtn').addEventListener('click', () => checkUpdate(true, true));
+  $('setAsideCatalogueBtn').addEventListener('click', setAsideCatalogue);
   $('updateDownloadBtn').addEventListener('click', downloadUpdate);
   $('updateLaterBtn').addEventListener('click', postponeUpdate);
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/system_error_text.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 #include "core/catalogue/classes.h"
@@ -124,7 +125,10 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
                               ? paths::documents_dir()
                               : fs::path(paths::normalize_user_path(output_dir));
   fs::create_directories(folder, ec);
-  if (ec) return base::Error(ec.message());
+  if (ec) {
+    return base::Error("Не удалось создать папку " + folder.string() + ": " +
+                       base::system_error_text(ec));
+  }
   docx::remove_stale_working_files(folder);
 
   filename::OutputName name = filename::choose_filename(
@@ -168,7 +172,7 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
     if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + moved.error());
     if (*moved) break;
     if (attempt == kNameAttempts) {
-      return base::Error("Не удалось создать " + output.string() + ": " + std::strerror(EEXIST));
+      return base::Error("Не удалось создать " + output.string() + ": " + base::system_error_text(EEXIST));
     }
     name.name = filename::with_suffix(name.base, kExtension);
     output = folder / name.name;

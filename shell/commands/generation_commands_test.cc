@@ -32,8 +32,7 @@ TEST(GenerationCommands, CreateDemoTemplateWritesWhereThePathSays) {
 
   auto refused = d.call("create_demo_template", {{"path", 5}});
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "invalid args `path` for command `create_demo_template`: "
-                             "invalid type: integer `5`, expected a string");
+  EXPECT_EQ(refused.error(), "Команда create_demo_template: аргумент «path» — ожидается строка, получено: целое число 5.");
 }
 
 // A catalogue in a scratch data folder with one class over the sample
@@ -163,11 +162,10 @@ TEST_F(GenerateDocumentTest, RefusalsWriteNothing) {
 
   auto no_folder = d_.call("generate_document", {{"classId", class_id_}, {"values", values()}});
   ASSERT_FALSE(no_folder.ok());
-  EXPECT_EQ(no_folder.error(), "invalid args `outputDir` for command `generate_document`: "
-                               "command generate_document missing required key outputDir");
+  EXPECT_EQ(no_folder.error(), "Команда generate_document: не передан обязательный аргумент «outputDir».");
   auto no_class = d_.call("preview_filename", {{"classId", class_id_ + 1}, {"values", Json::object()}});
   ASSERT_FALSE(no_class.ok());
-  EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
+  EXPECT_EQ(no_class.error(), "Класс не найден: в каталоге нет такой записи");
 }
 
 TEST_F(GenerateDocumentTest, ScanTemplateAnswersItsSummary) {
@@ -181,8 +179,7 @@ TEST_F(GenerateDocumentTest, ScanTemplateAnswersItsSummary) {
 
   auto refused = d_.call("scan_template", {{"classId", class_id_}, {"path", 1}});
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "invalid args `path` for command `scan_template`: "
-                             "invalid type: integer `1`, expected a string");
+  EXPECT_EQ(refused.error(), "Команда scan_template: аргумент «path» — ожидается строка, получено: целое число 1.");
 }
 
 // A date that does not read and a computed field whose source is mistyped
