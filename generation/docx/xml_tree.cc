@@ -10,17 +10,18 @@ bool is_name_end(char c) {
 }
 
 // The offset just after the ">" that closes the tag starting at `from`,
-// stepping over quoted attribute values, or npos.
+// stepping over quoted attribute values, or npos. Tags are short and most
+// values shorter still, so plain loops beat library searches here.
 size_t tag_end(std::string_view text, size_t from) {
-  char quote = 0;
-  for (size_t i = from; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return i + 1;
+  const char* data = text.data();
+  const size_t size = text.size();
+  for (size_t i = from; i < size; ++i) {
+    const char c = data[i];
+    if (c == '>') return i + 1;
+    if (c == '"' || c == '\'') {
+      ++i;
+      while (i < size && data[i] != c) ++i;
+      if (i == size) return npos;
     }
   }
   return npos;
@@ -35,31 +36,34 @@ size_t skip_to(std::string_view text, size_t from, std::string_view terminator) 
 }  // namespace
 
 std::optional<XmlTag> next_tag(std::string_view text, size_t from) {
-  const size_t pos = text.find('<', from);
+  // In markup the next tag mostly starts right where the last one ended.
+  const size_t pos = from < text.size() && text[from] == '<' ? from : text.find('<', from);
   if (pos == npos) return std::nullopt;
-  const std::string_view rest = text.substr(pos);
   XmlTag tag{TagKind::kOther, pos, npos, {}};
-  if (rest.starts_with("<!--")) {
-    tag.end = skip_to(text, pos + 4, "-->");
-  } else if (rest.starts_with("<![CDATA[")) {
-    tag.end = skip_to(text, pos + 9, "]]>");
-  } else if (rest.starts_with("<?")) {
-    tag.end = skip_to(text, pos + 2, "?>");
-  } else if (rest.starts_with("<!")) {
-    tag.end = tag_end(text, pos + 2);
-  } else {
-    const bool closing = rest.starts_with("</");
-    const size_t name_start = pos + (closing ? 2 : 1);
-    tag.end = tag_end(text, name_start);
-    const size_t limit = tag.end == npos ? text.size() : tag.end;
-    size_t name_end = name_start;
-    while (name_end < limit && !is_name_end(text[name_end])) ++name_end;
-    tag.name = text.substr(name_start, name_end - name_start);
-    if (closing) {
-      tag.kind = TagKind::kEnd;
+  const char second = pos + 1 < text.size() ? text[pos + 1] : '\0';
+  if (second == '!' || second == '?') {
+    const std::string_view rest = text.substr(pos);
+    if (rest.starts_with("<!--")) {
+      tag.end = skip_to(text, pos + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      tag.end = skip_to(text, pos + 9, "]]>");
+    } else if (second == '?') {
+      tag.end = skip_to(text, pos + 2, "?>");
     } else {
-      tag.kind = tag.end != npos && text[tag.end - 2] == '/' ? TagKind::kEmpty : TagKind::kStart;
+      tag.end = tag_end(text, pos + 2);
     }
+    return tag;
+  }
+  const bool closing = second == '/';
+  const size_t name_start = pos + (closing ? 2 : 1);
+  size_t name_end = name_start;
+  while (name_end < text.size() && !is_name_end(text[name_end])) ++name_end;
+  tag.name = text.substr(name_start, name_end - name_start);
+  tag.end = tag_end(text, name_end);
+  if (closing) {
+    tag.kind = TagKind::kEnd;
+  } else {
+    tag.kind = tag.end != npos && text[tag.end - 2] == '/' ? TagKind::kEmpty : TagKind::kStart;
   }
   return tag;
 }
