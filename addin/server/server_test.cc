@@ -742,17 +742,79 @@ TEST_F(Server, HostHeaderAndFoldedLinesAreChecked) {
 // that are talking: one in the middle of its handshake and one in the middle
 // of its request outlast twice the cap of silent connections opened after
 // them, and are then answered.
+// A TLS client driven through memory buffers, so a test decides exactly when
+// each of its handshake messages goes out and when the server's are read.
+class StepwiseTlsClient {
+ public:
+  explicit StepwiseTlsClient(int fd)
+      : fd_(fd), ctx_(SSL_CTX_new(TLS_client_method())), ssl_(SSL_new(ctx_)),
+        in_(BIO_new(BIO_s_mem())), out_(BIO_new(BIO_s_mem())) {
+    SSL_set_bio(ssl_, in_, out_);
+    SSL_set_connect_state(ssl_);
+  }
+  ~StepwiseTlsClient() {
+    SSL_free(ssl_);
+    SSL_CTX_free(ctx_);
+    ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+  // Sends the client's greeting and nothing more; true when that is all the
+  // handshake could do before hearing from the server.
+  bool greet() {
+    const bool waiting = SSL_get_error(ssl_, SSL_do_handshake(ssl_)) == SSL_ERROR_WANT_READ;
+    return waiting && flush();
+  }
+  // Finishes the handshake, sends `request` and reads the answer until the
+  // server closes the connection.
+  std::string exchange(const std::string& request) {
+    for (int step = 0; step < 100; ++step) {
+      const int r = SSL_do_handshake(ssl_);
+      if (!flush()) return {};
+      if (r == 1) break;
+      if (SSL_get_error(ssl_, r) != SSL_ERROR_WANT_READ || !receive()) return {};
+    }
+    if (SSL_write(ssl_, request.data(), static_cast<int>(request.size())) <= 0 || !flush()) return {};
+    std::string answer;
+    char buffer[4096];
+    for (;;) {
+      const int n = SSL_read(ssl_, buffer, sizeof buffer);
+      if (n > 0) {
+        answer.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      if (!flush() || SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ || !receive()) return answer;
+    }
+  }
+
+ private:
+  bool flush() {
+    char buffer[4096];
+    for (int n; (n = BIO_read(out_, buffer, sizeof buffer)) > 0;) {
+      if (::send(fd_, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) return false;
+    }
+    return true;
+  }
+  bool receive() {
+    char buffer[4096];
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    return n > 0 && BIO_write(in_, buffer, static_cast<int>(n)) == n;
+  }
+
+  int fd_;
+  SSL_CTX* ctx_;
+  SSL* ssl_;
+  BIO* in_;
+  BIO* out_;
+};
+
 TEST_F(Server, TalkingClientsOutlastSilentOnesPastTheCap) {
   // The handshake begun: the client's greeting sent and the server's answer
   // come, the client's next step not yet taken.
   const int fd = test_client::connect_to(port_, 2);
   ASSERT_GE(fd, 0);
-  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-  SSL* ssl = SSL_new(ctx);
-  SSL_set_fd(ssl, fd);
-  const int flags = ::fcntl(fd, F_GETFL);
-  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
+  StepwiseTlsClient handshaking(fd);
+  ASSERT_TRUE(handshaking.greet());
   pollfd greeted{fd, POLLIN, 0};
   ASSERT_EQ(::poll(&greeted, 1, 5000), 1);
 
@@ -773,17 +835,9 @@ TEST_F(Server, TalkingClientsOutlastSilentOnesPastTheCap) {
   ASSERT_TRUE(requesting.send("\r\n"));
   EXPECT_EQ(test_client::status_of(requesting.read_all()), 200);
 
-  ::fcntl(fd, F_SETFL, flags);
-  ASSERT_EQ(SSL_connect(ssl), 1);
-  const std::string health = "GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n";
-  ASSERT_GT(SSL_write(ssl, health.data(), static_cast<int>(health.size())), 0);
-  std::string answer;
-  char buffer[4096];
-  for (int n; (n = SSL_read(ssl, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
-  EXPECT_EQ(test_client::status_of(answer), 200);
-  SSL_free(ssl);
-  SSL_CTX_free(ctx);
-  ::close(fd);
+  EXPECT_EQ(test_client::status_of(
+                handshaking.exchange("GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n")),
+            200);
   for (int s : silent) ::close(s);
 }
 
