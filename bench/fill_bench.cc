@@ -7,13 +7,16 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "bench/fill_floor.h"
+#include "bench/touched_floor.h"
 #include "bench/measure.h"
 #include "bench/word_like_template.h"
 #include "bench/write_package.h"
+#include "generation/docx/package_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/sample_template.h"
 
@@ -65,21 +68,42 @@ constexpr int kLargeParagraphs = 2000;
 constexpr int kLargePlaceholders = 500;
 constexpr int kLargeKeys = 100;
 
-std::string run(const std::string& text, bool bold) {
-  return std::string("<w:r>") + (bold ? "<w:rPr><w:b/></w:rPr>" : "") +
-         "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+// Run properties as Word writes them for body text set in a named font.
+constexpr char kRunProperties[] =
+    "<w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\"/>"
+    "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/><w:lang w:val=\"ru-RU\"/>";
+
+std::string rsid(int i) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string s = "00";
+  for (int shift = 20; shift >= 0; shift -= 4) s += kHex[(i * 2654435761u >> shift) & 15];
+  return s;
 }
 
-// Paragraph i: every fourth one holds a placeholder split over three runs.
+std::string run(const std::string& text, bool bold, int i = 0) {
+  return "<w:r w:rsidRPr=\"" + rsid(i) + "\"><w:rPr>" + (bold ? "<w:b/><w:bCs/>" : "") + kRunProperties +
+         "</w:rPr><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+// Paragraph i, with the markup Word writes around body text (revision ids,
+// spacing, indents, the paragraph mark's properties, a proofing mark): every
+// fourth one holds a placeholder split over three runs.
 std::string large_paragraph(int i) {
-  std::string p = "<w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:jc w:val=\"both\"/></w:pPr>";
+  std::string p = "<w:p w:rsidR=\"" + rsid(i) + "\" w:rsidRDefault=\"" + rsid(i + 1) + "\" w:rsidP=\"" +
+                  rsid(i + 2) +
+                  "\"><w:pPr><w:spacing w:after=\"120\" w:line=\"276\" w:lineRule=\"auto\"/>"
+                  "<w:ind w:firstLine=\"709\"/><w:jc w:val=\"both\"/><w:rPr>" +
+                  kRunProperties + "</w:rPr></w:pPr>";
   const std::string key = "field_" + std::to_string((i / 4) % kLargeKeys);
   if (i % 4 == 0 && i / 4 < kLargePlaceholders) {
-    p += run("Пункт " + std::to_string(i) + ": {{ fi", false) + run("eld_", true) +
-         run(key.substr(6) + " }} и далее обычный текст договора.", false);
+    p += run("Пункт " + std::to_string(i) + " настоящего договора: {{ fi", false, i) + run("eld_", true, i + 1) +
+         run(key.substr(6) + " }} и далее обычный текст договора о порядке приёмки работ.", false, i + 2);
   } else {
-    p += run("Обычный текст пункта " + std::to_string(i) + ", ", false) +
-         run("который не содержит полей и остаётся без изменений.", true);
+    p += run("Обычный текст пункта " + std::to_string(i) + ", ", false, i) +
+         "<w:proofErr w:type=\"spellStart\"/>" +
+         run("который не содержит полей и остаётся без изменений при заполнении шаблона.", true, i + 1) +
+         "<w:proofErr w:type=\"spellEnd\"/>" +
+         run(" Стороны обязуются соблюдать условия настоящего пункта.", false, i + 2);
   }
   return p + "</w:p>";
 }
@@ -132,6 +156,19 @@ base::Status write_large_template(const fs::path& path) {
   return write_package(path, entries);
 }
 
+// The names of the entries that filling the template with `values` changes.
+base::Result<std::set<std::string>> touched_parts(const fs::path& template_path, const docx::ValueMap& values) {
+  auto package = docx::read_package(template_path);
+  if (!package.ok()) return base::Error(package.error().display());
+  auto filled = docx::fill_package(*package, values);
+  if (!filled.ok()) return base::Error(filled.error().display());
+  std::set<std::string> touched;
+  for (size_t i = 0; i < package->size(); ++i) {
+    if (package->changed(i)) touched.insert(package->name(i));
+  }
+  return touched;
+}
+
 docx::ValueMap large_values() {
   docx::ValueMap values;
   for (int i = 0; i < kLargeKeys; ++i) values["field_" + std::to_string(i)] = "значение № " + std::to_string(i);
@@ -172,11 +209,26 @@ base::Status fill(const std::string& label, const fs::path& template_path, const
     unpacked = *size;
     floor_ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
+
+  auto touched = touched_parts(template_path, values);
+  if (!touched.ok()) return base::Error(touched.error());
+  std::vector<double> touched_ms;
+  TouchedFloor touched_floor(std::move(touched).value());
+  for (int i = 0; i < runs; ++i) {
+    const fs::path out = work.path() / ("floor" + std::to_string(i) + ".docx");
+    const auto start = std::chrono::steady_clock::now();
+    if (auto st = touched_floor.run(template_path, out); !st.ok()) return st;
+    const auto end = std::chrono::steady_clock::now();
+    touched_ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    fs::remove(out);
+  }
+
   const double unpacked_mib = static_cast<double>(unpacked) / (1 << 20);
   std::printf("fill %-32s %4d runs  median %8.3f ms/doc  floor %8.3f ms  ratio %5.2f  "
-              "peak memory %6.1f MiB, %5.1f MiB over the start (limit %5.1f MiB)  warnings %zu\n",
-              label.c_str(), runs, median(ms), median(floor_ms), median(ms) / median(floor_ms), peak_mib,
-              added_mib, 4 * unpacked_mib + 8, warnings);
+              "touched-parts floor %8.3f ms  ratio %5.2f\n"
+              "     %-32s peak memory %6.1f MiB, %5.1f MiB over the start (limit %5.1f MiB)  warnings %zu\n",
+              label.c_str(), runs, median(ms), median(floor_ms), median(ms) / median(floor_ms), median(touched_ms),
+              median(ms) / median(touched_ms), "", peak_mib, added_mib, 4 * unpacked_mib + 8, warnings);
   return {};
 }
 

@@ -1,7 +1,9 @@
-// Blanko's entry point: the fatal-error hook, the start line, then the main
-// window with the command dispatcher and the setup step, until it closes.
+// Blanko's entry point: the allocator set to reuse freed memory, the
+// fatal-error hook, the start line, then the main window with the command
+// dispatcher and the setup step, until it closes.
 #include <string>
 
+#include "base/keep_freed_memory.h"
 #include "base/panic.h"
 #include "core/paths.h"
 #include "platform/file_dialogs_gtk.h"
@@ -47,6 +49,7 @@ void run() {
 }  // namespace
 
 int main() {
+  base::keep_freed_memory();
   app::install_fatal_error_hook();
   paths::log_line("app.log", std::string("Запуск ") + commands::kProductName);
   try {
