@@ -22,6 +22,8 @@ class ByteBuffer {
 
   std::string_view view() const { return {data_.get(), size_}; }
   size_t size() const { return size_; }
+  // The bytes its storage holds.
+  size_t capacity() const { return capacity_; }
 
  private:
   std::unique_ptr<char[]> data_;
