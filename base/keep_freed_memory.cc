@@ -11,4 +11,8 @@ void keep_freed_memory() {
   ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFree));
 }
 
+void release_excess_freed_memory() {
+  if (::mallinfo2().fordblks > kMostKeptFree) ::malloc_trim(0);
+}
+
 }  // namespace base

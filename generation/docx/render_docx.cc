@@ -5,7 +5,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "base/utf8.h"
+#include "base/keep_freed_memory.h"
 #include "generation/docx/fill_part.h"
 #include "generation/docx/package_file.h"
 #include "generation/docx/temp_package.h"
@@ -63,6 +63,7 @@ base::Result<Warnings, DocxError> fill_package(zip::Package& package, const Valu
 base::Result<Warnings, DocxError> render_docx(const std::filesystem::path& source,
                                               const std::filesystem::path& output,
                                               const ValueMap& context) {
+  const base::ReleaseExcessFreedMemory release;  // once the package below is freed
   auto package = read_package(source);
   if (!package.ok()) return base::Err<DocxError>{std::move(package).error()};
   auto warnings = fill_package(*package, context);
