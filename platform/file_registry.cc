@@ -17,6 +17,7 @@
 #include "base/json_depth.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 
 namespace platform {
 namespace {
@@ -57,7 +58,7 @@ base::Result<Json> load(const std::filesystem::path& file) {
       return root;
     }
     if (text.error() == std::errc::file_too_large) return base::Error(kDamaged);
-    return base::Error(text.error().message());
+    return base::Error(base::system_error_text(text.error()));
   }
   // Checked before parsing: copying or writing a deeper value would overflow
   // the stack.
@@ -95,7 +96,7 @@ base::Status keep_damaged(const std::filesystem::path& file) {
     }
     if (errno != EEXIST) {
       return base::Error("файл реестра «" + file.string() + "» повреждён и не может быть сохранён: " +
-                         std::strerror(errno));
+                         base::system_error_text(errno));
     }
   }
   return base::Error("файл реестра «" + file.string() + "» повреждён");
@@ -129,7 +130,7 @@ base::Status store(const std::filesystem::path& file, const Json& root) {
   if (!written.ok()) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
-    return base::Error(written.error().message());
+    return base::Error(base::system_error_text(written.error()));
   }
   return {};
 }

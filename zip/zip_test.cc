@@ -444,7 +444,7 @@ TEST_F(ZipWriterTest, InterleavedArchivesShareTheCompressorSafely) {
 TEST_F(ZipWriterTest, CreateReportsTheSystemError) {
   auto writer = ZipWriter::create(dir_ / "missing" / "out.zip", DosTime{});
   ASSERT_FALSE(writer.ok());
-  EXPECT_EQ(writer.error(), "No such file or directory");
+  EXPECT_EQ(writer.error(), "файл или папка не найдены (No such file or directory)");
 }
 
 using PackageTest = base::FolderTest;

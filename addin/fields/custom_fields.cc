@@ -8,6 +8,7 @@
 #include "base/json_depth.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "base/trim.h"
 #include "core/paths.h"
 
@@ -102,7 +103,7 @@ base::Status save_custom(const std::vector<CustomField>& fields) {
   const std::filesystem::path target = custom_fields_path();
   auto written = base::replace_file(target, target.parent_path() / kTempName,
                                     custom_fields_document(fields));
-  if (!written.ok()) return base::Error(written.error().message());
+  if (!written.ok()) return base::Error(base::system_error_text(written.error()));
   return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "core/catalogue/temp_data_folder.h"
 
 namespace addin_fields {
@@ -169,7 +170,7 @@ TEST_F(CustomFields, SaveFailureIsTheSystemMessageAndKeepsTheOldFile) {
   std::filesystem::create_directories(data_.data_dir() / "addin-fields.json.tmp");
   auto added = add_custom("b", "", "");
   ASSERT_FALSE(added.ok());
-  EXPECT_EQ(added.error(), std::make_error_code(std::errc::is_a_directory).message());
+  EXPECT_EQ(added.error(), base::system_error_text(std::make_error_code(std::errc::is_a_directory)));
   EXPECT_EQ(file(), before);
 }
 

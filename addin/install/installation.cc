@@ -12,6 +12,7 @@
 #include "addin/install/cert_trust.h"
 #include "addin/install/certificate.h"
 #include "base/read_file.h"
+#include "base/system_error_text.h"
 #include "base/utf8.h"
 #include "core/paths.h"
 
@@ -37,7 +38,7 @@ std::string first_characters(const std::string& text, size_t count) {
 // Writes `bytes` over `file` in place, creating or truncating it.
 base::Status overwrite(const std::filesystem::path& file, std::string_view bytes) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return base::Error(std::strerror(errno));
+  if (fd < 0) return base::Error(base::system_error_text(errno));
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -45,11 +46,11 @@ base::Status overwrite(const std::filesystem::path& file, std::string_view bytes
     if (n < 0) {
       const int error = errno;
       ::close(fd);
-      return base::Error(std::strerror(error));
+      return base::Error(base::system_error_text(error));
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) return base::Error(std::strerror(errno));
+  if (::close(fd) != 0) return base::Error(base::system_error_text(errno));
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/keep_freed_memory.h"
+#include "base/system_error_text.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 #include "core/catalogue/classes.h"
@@ -22,6 +23,7 @@
 #include "generation/docx/temp_package.h"
 #include "generation/filename/build_filename.h"
 #include "generation/images/image_placeholders.h"
+#include "generation/values/value_checks.h"
 #include "zip/package.h"
 #include "zip/read_file.h"
 
@@ -125,7 +127,10 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
                               ? paths::documents_dir()
                               : fs::path(paths::normalize_user_path(output_dir));
   fs::create_directories(folder, ec);
-  if (ec) return base::Error(ec.message());
+  if (ec) {
+    return base::Error("Не удалось создать папку " + folder.string() + ": " +
+                       base::system_error_text(ec));
+  }
   docx::remove_stale_working_files(folder);
 
   filename::OutputName name = filename::choose_filename(
@@ -148,6 +153,9 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
   auto filled = docx::fill_package(*package, *context);
   if (!filled) return base::Error(filled.error().message);
   warnings.insert(warnings.end(), filled->begin(), filled->end());
+  for (value_checks::ValueProblem& problem : value_checks::check_values(cls.fields, *context)) {
+    warnings.push_back(std::move(problem.warning));
+  }
   std::sort(warnings.begin(), warnings.end());
   warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
 
@@ -166,7 +174,7 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
     if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + moved.error());
     if (*moved) break;
     if (attempt == kNameAttempts) {
-      return base::Error("Не удалось создать " + output.string() + ": " + std::strerror(EEXIST));
+      return base::Error("Не удалось создать " + output.string() + ": " + base::system_error_text(EEXIST));
     }
     name.name = filename::with_suffix(name.base, kExtension);
     output = folder / name.name;

@@ -15,6 +15,10 @@
 // files that an earlier, crashed run left in the output folder more than an
 // hour ago are deleted before the new one is written.
 //
+// The warnings tell of placeholders without a value, pictures that could
+// not be placed, date fields whose value does not read as a date and
+// computed fields whose source is missing (value_checks).
+//
 // Errors: the Russian texts of the catalogue, the value context and the
 // package operations, passed on unchanged, and the command's own texts.
 // Thread-safe: calls share nothing; each working file has its own token.

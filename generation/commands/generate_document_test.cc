@@ -299,7 +299,8 @@ TEST(GenerateSpecialFiles, TemplatesThatAreNoRegularFileAnswerAtOnce) {
   const Case cases[] = {
       {pipe, "Не удалось скопировать шаблон: " + not_regular, "Не удалось открыть " + pipe.string() + ": " + not_regular},
       {"/dev/zero", "Не удалось скопировать шаблон: " + not_regular, "Не удалось открыть /dev/zero: " + not_regular},
-      {folder, "Не удалось скопировать шаблон: Is a directory", "Не удалось открыть " + folder.string() + ": Is a directory"},
+      {folder, "Не удалось скопировать шаблон: это папка, а не файл (Is a directory)",
+       "Не удалось открыть " + folder.string() + ": это папка, а не файл (Is a directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

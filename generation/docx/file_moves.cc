@@ -11,10 +11,12 @@
 #include <system_error>
 #include <vector>
 
+#include "base/system_error_text.h"
+
 namespace docx {
 namespace {
 
-base::Err<std::string> system_error(int error) { return base::Error(std::strerror(error)); }
+base::Err<std::string> system_error(int error) { return base::Error(base::system_error_text(error)); }
 
 // Flushes the file's content to disk, so that a crash after the rename
 // never leaves the new name on a file without its content.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/keep_freed_memory.h"
+#include "base/system_error_text.h"
 #include "generation/docx/fill_part.h"
 #include "generation/docx/package_file.h"
 #include "generation/docx/temp_package.h"
@@ -74,7 +75,7 @@ base::Result<Warnings, DocxError> render_docx(const std::filesystem::path& sourc
     return base::Err<DocxError>{st.error()};
   }
   if (std::rename(temp.path().c_str(), output.c_str()) != 0) {
-    return docx_fail("Не удалось создать " + output.string() + ": ", std::strerror(errno));
+    return docx_fail("Не удалось создать " + output.string() + ": ", base::system_error_text(errno));
   }
   temp.release();
   return warnings;

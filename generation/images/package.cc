@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/system_error_text.h"
 #include "core/paths.h"
 #include "zip/dos_time.h"
 #include "zip/read_file.h"
@@ -33,7 +34,7 @@ base::Status write_package(const Package& package, const std::filesystem::path& 
   }
   std::error_code ec;
   std::filesystem::copy_file(temp, path, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return base::Error(ec.message());
+  if (ec) return base::Error(base::system_error_text(ec));
   std::filesystem::remove(temp, ec);
   return {};
 }

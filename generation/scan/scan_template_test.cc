@@ -185,7 +185,7 @@ TEST_F(ScanTemplateTest, BlankPlaceholdersAreSkippedAndErrorsNamed) {
   EXPECT_EQ(blank.error(), "Плейсхолдеры {{ … }} в шаблоне не найдены.");
   auto no_class = scan_template(other + 100, std::nullopt);
   ASSERT_FALSE(no_class.ok());
-  EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
+  EXPECT_EQ(no_class.error(), "Класс не найден: в каталоге нет такой записи");
 }
 
 TEST_F(ScanTemplateTest, PicturePlaceholdersBecomePictureFields) {
@@ -266,7 +266,7 @@ TEST_F(ScanTemplateTest, ReadOnlyTemplateIsNotReplaced) {
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   auto summary = scan_template(id, path.string());
   ASSERT_FALSE(summary.ok());
-  EXPECT_EQ(summary.error(), "Не удалось заменить шаблон: Permission denied");
+  EXPECT_EQ(summary.error(), "Не удалось заменить шаблон: нет прав доступа (Permission denied)");
   EXPECT_EQ(test_package::read(path), entries);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   EXPECT_TRUE(fields(id).empty());
