@@ -96,9 +96,9 @@ bool is_passing(const error_code& ec) {
 
 // Accepts connections and hands each to its own asynchronous handling until
 // accepting fails for good; `failure` then holds the reason. At most
-// kMaxConnections are open: past that, the oldest one still reading its
-// request is closed for the newcomer, and while none is reading, accepting
-// waits.
+// kMaxConnections are open: past that, one still reading its request is
+// closed for the newcomer (connection.h says which), and while none is
+// reading, accepting waits.
 class Listener {
  public:
   // REQUIRES: `connections` outlives `io` (which may hold connections until
@@ -121,7 +121,7 @@ class Listener {
     acceptor_.async_accept([this, round = round_](error_code ec, asio::ip::tcp::socket socket) {
       if (round != round_) return;  // abandoned by restart()
       if (!ec) {
-        if (connections_.full()) connections_.close_oldest_reading();
+        if (connections_.full()) connections_.make_room();
         try {
           serve_connection(std::move(socket), tls_, connections_);
         } catch (const std::bad_alloc&) {

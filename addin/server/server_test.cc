@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -330,9 +332,9 @@ TEST_F(Server, BodyLengthLimit) {
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(error_of(refused), "слишком большой запрос");
 
-  // 65536 bytes are read: a valid field with a long label.
-  std::string body = R"({"key":"long","label":")";
-  body += std::string(65536 - body.size() - 2, 'x') + "\"}";
+  // 65536 bytes are read: a valid field, padded with white space.
+  std::string body = R"({"key":"long","label":"x"})";
+  body += std::string(65536 - body.size(), ' ');
   ASSERT_EQ(body.size(), 65536u);
   Answer read = parse(tls_exchange(port_, head + "Content-Length: 65536\r\n\r\n" + body));
   EXPECT_EQ(read.status, 200) << read.body.substr(0, 200);
@@ -697,6 +699,92 @@ TEST_F(Server, ChromiumLoadsThePaneOnceTheCertificateIsTrusted) {
   ::setenv("HOME", saved_home.c_str(), 1);
   ASSERT_TRUE(added.ok() && added->exit_code == 0);
   EXPECT_THAT(load(), HasSubstr("OfficeApp"));
+}
+
+// Every request names its host once, on one line: no Host, two of them or a
+// header line continued on the next is refused before the router sees it.
+TEST_F(Server, HostHeaderAndFoldedLinesAreChecked) {
+  const std::string body = R"({"key":"folded"})";
+  const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+  } cases[] = {
+      {"one Host", "GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n", 200},
+      {"one host in lower case", "GET /api/health HTTP/1.1\r\nhost: localhost\r\n\r\n", 200},
+      {"white space inside a value", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nX-A: 1 \t 2\r\n\r\n", 200},
+      {"no Host", "GET /api/health HTTP/1.1\r\n\r\n", 400},
+      {"no Host, HTTP/1.0", "GET /api/health HTTP/1.0\r\n\r\n", 400},
+      {"two Host", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nHost: localhost\r\n\r\n", 400},
+      {"Host and host", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nhost: other\r\n\r\n", 400},
+      {"folded with a space", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nX-A: 1\r\n 2\r\n\r\n", 400},
+      {"folded with a tab", "GET /api/health HTTP/1.1\r\nX-A: 1\r\n\t2\r\nHost: localhost\r\n\r\n", 400},
+      {"folded Host", "GET /api/health HTTP/1.1\r\nHost:\r\n localhost\r\n\r\n", 400},
+      {"folded content type",
+       "POST /api/custom HTTP/1.1\r\nHost: localhost\r\nContent-Type:\r\n application/json\r\n" + length + "\r\n" +
+           body,
+       400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer answer = parse(tls_exchange(port_, c.text));
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == 400) {
+      EXPECT_THAT(error_of(answer), testing::StartsWith("не удалось прочитать запрос: "));
+      EXPECT_THAT(answer.headers, HasSubstr("Content-Type: application/json; charset=utf-8"));
+    }
+  }
+  EXPECT_TRUE(addin_fields::load_custom().empty());
+}
+
+// Past the cap, connections that have sent nothing give way before clients
+// that are talking: one in the middle of its handshake and one in the middle
+// of its request outlast twice the cap of silent connections opened after
+// them, and are then answered.
+TEST_F(Server, TalkingClientsOutlastSilentOnesPastTheCap) {
+  // The handshake begun: the client's greeting sent and the server's answer
+  // come, the client's next step not yet taken.
+  const int fd = test_client::connect_to(port_, 2);
+  ASSERT_GE(fd, 0);
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, fd);
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
+  pollfd greeted{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&greeted, 1, 5000), 1);
+
+  // The request begun: its head sent without the blank line that ends it.
+  test_client::TlsClient requesting(port_, 2);
+  ASSERT_TRUE(requesting.ok());
+  ASSERT_TRUE(requesting.send("GET /api/health HTTP/1.1\r\nHost: localhost\r\n"));
+
+  std::vector<int> silent;
+  for (size_t i = 0; i < 2 * kMaxConnections; ++i) silent.push_back(test_client::connect_to(port_));
+  // The last of the silent connections that must give way has been closed.
+  const size_t evicted = silent.size() + 2 - kMaxConnections;
+  pollfd last_evicted{silent[evicted - 1], POLLIN, 0};
+  ASSERT_EQ(::poll(&last_evicted, 1, 5000), 1);
+  char byte;
+  EXPECT_EQ(::recv(silent[evicted - 1], &byte, 1, 0), 0);
+
+  ASSERT_TRUE(requesting.send("\r\n"));
+  EXPECT_EQ(test_client::status_of(requesting.read_all()), 200);
+
+  ::fcntl(fd, F_SETFL, flags);
+  ASSERT_EQ(SSL_connect(ssl), 1);
+  const std::string health = "GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  ASSERT_GT(SSL_write(ssl, health.data(), static_cast<int>(health.size())), 0);
+  std::string answer;
+  char buffer[4096];
+  for (int n; (n = SSL_read(ssl, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  EXPECT_EQ(test_client::status_of(answer), 200);
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+  ::close(fd);
+  for (int s : silent) ::close(s);
 }
 
 }  // namespace
