@@ -447,7 +447,7 @@ RenderedText fill_part(std::string_view part, const ValueMap& context) {
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
   // Sized once: the part less the replaced texts plus the filled ones.
   size_t size = part.size();
-  for (const Edit& e : edits) size += (e.filled != kNone ? filled_texts[e.filled].size() : 0) - (e.end - e.begin);
+  for (const Edit& e : edits) size += e.text.size() - (e.end - e.begin);
   out.text.reserve(size);
   size_t copied = 0;
   for (const Edit& e : edits) {
