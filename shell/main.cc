@@ -1,10 +1,12 @@
-// Blanko's entry point: the fatal-error hook, the start line, then the main
-// window with the command dispatcher and the setup step, until it closes.
+// Blanko's entry point: the allocator set to reuse freed memory, the
+// fatal-error hook, the start line, then the main window with the command
+// dispatcher and the setup step, until it closes.
 // One window serves a data folder: a start on a folder whose window is open
 // brings that window to the front and ends.
 #include <cstdio>
 #include <string>
 
+#include "base/keep_freed_memory.h"
 #include "base/panic.h"
 #include "core/paths.h"
 #include "platform/file_dialogs_gtk.h"
@@ -85,6 +87,7 @@ bool first_window(platform::WindowClaim& claim) {
 }  // namespace
 
 int main() {
+  base::keep_freed_memory();
   app::install_fatal_error_hook();
   paths::log_line("app.log", std::string("Запуск ") + commands::kProductName);
   platform::WindowClaim claim = platform::WindowClaim::take(paths::app_data_dir());

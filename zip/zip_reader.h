@@ -19,6 +19,7 @@
 #define BLANKO_ZIP_ZIP_READER_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,17 @@ class ZipReader {
   // As read, into `out`, whose storage is reused from entry to entry. On
   // failure `out` holds unspecified bytes.
   base::Status read_into(size_t index, std::string_view data, std::string& out) const;
+
+  // Whether the content was checked to be UTF-8 text, and what was found.
+  enum class Utf8 { kUnchecked, kValid, kInvalid };
+
+  // As read_into, into `out`, which has exactly the declared size and whose
+  // bytes are all written, none cleared first. With `check_utf8` the pass
+  // that computes the CRC-32 also checks whether the content is valid UTF-8,
+  // step by step while each step's bytes are still in the cache, so a text
+  // is read once for both. On failure `out` holds unspecified bytes.
+  // REQUIRES: out.size() == entries()[index].uncompressed_size.
+  base::Result<Utf8> read_to(size_t index, std::string_view data, std::span<char> out, bool check_utf8) const;
 
  private:
   // Whether the local header of entry `index` (and its data descriptor,

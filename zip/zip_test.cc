@@ -241,6 +241,13 @@ TEST(ZipReader, RefusesDamagedAndHostileArchives) {
     }
     EXPECT_EQ(!data.ok(), c.at_open);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    // A package decodes into a buffer of the declared size: refused alike.
+    auto package = Package::open(c.archive);
+    ASSERT_TRUE(package.ok()) << package.error();
+    std::string buffer;
+    auto text = package->read_text(0, buffer);
+    ASSERT_FALSE(text.ok());
+    EXPECT_NE(text.error().find(c.error), std::string::npos) << text.error();
   }
 }
 
@@ -482,6 +489,34 @@ TEST_F(PackageTest, RewritesOnlyWhatChanged) {
     EXPECT_EQ(reader->read(i, reader->open_entry(i).value()).value(), expected[i].content);
   }
   EXPECT_EQ(reader->open_entry(0).value(), deflate(kText));  // copied, not compressed again
+}
+
+// Whether a part is UTF-8 is learnt as it is decoded, by every method, and
+// for content put in its place.
+TEST_F(PackageTest, TellsWhetherATextIsUtf8) {
+  const std::string latin1 = "Stra\xDF" "e " + kText;
+  auto package = Package::open(raw_zip({entry("deflate.xml", 8, deflate(kLongText), kLongText),
+                                        entry("stored.xml", 0, kText), entry("bzip2.xml", 12, bzip2(kText)),
+                                        entry("latin1.xml", 8, deflate(latin1), latin1),
+                                        entry("latin1.bin", 12, bzip2(latin1), latin1)}));
+  ASSERT_TRUE(package.ok()) << package.error();
+  package->put("put.xml", kText);
+  package->put("put.bin", latin1);
+  const std::pair<const char*, bool> expected[] = {{"deflate.xml", true}, {"stored.xml", true},
+                                                   {"bzip2.xml", true},   {"latin1.xml", false},
+                                                   {"latin1.bin", false}, {"put.xml", true},
+                                                   {"put.bin", false}};
+  std::string buffer;
+  for (const auto& [name, utf8] : expected) {
+    SCOPED_TRACE(name);
+    // Twice: the second answer comes from what the first read kept.
+    for (int round = 0; round < 2; ++round) {
+      auto text = package->read_text(*package->find(name), buffer);
+      ASSERT_TRUE(text.ok()) << text.error();
+      EXPECT_EQ(text->utf8, utf8);
+      EXPECT_EQ(text->bytes, package->read(*package->find(name), buffer).value());
+    }
+  }
 }
 
 // An entry copied as it stands is still decoded and checked: a damaged one

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/keep_freed_memory.h"
 #include "base/system_error_text.h"
 #include "base/trim.h"
 #include "base/utf8.h"
@@ -107,6 +108,7 @@ base::Result<zip::Package> read_template(const fs::path& path) {
 base::Result<models::GenerateResult> generate_document(int64_t class_id,
                                                        const context::ValueMap& values,
                                                        std::string_view output_dir) {
+  const base::ReleaseExcessFreedMemory release;  // once the template's package is freed
   auto loaded = read_class(class_id);
   if (!loaded) return base::Error(loaded.error());
   const ClassAndFields& cls = *loaded;

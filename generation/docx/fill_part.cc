@@ -445,7 +445,10 @@ RenderedText fill_part(std::string_view part, const ValueMap& context) {
     return out;
   }
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  out.text.reserve(part.size());
+  // Sized once: the part less the replaced texts plus the filled ones.
+  size_t size = part.size();
+  for (const Edit& e : edits) size += e.text.size() - (e.end - e.begin);
+  out.text.reserve(size);
   size_t copied = 0;
   for (const Edit& e : edits) {
     out.text.append(part.substr(copied, e.begin - copied));

@@ -6,6 +6,7 @@
 #include <re2/re2.h>
 
 #include "addin/fields/addin_fields.h"
+#include "base/keep_freed_memory.h"
 #include "base/trim.h"
 #include "base/unicode_regex.h"
 #include "core/catalogue/classes.h"
@@ -124,6 +125,7 @@ std::string guess_pattern(const std::set<std::string>& known) {
 
 base::Result<models::ScanSummary> scan_template(int64_t class_id,
                                                 const std::optional<std::string>& path) {
+  const base::ReleaseExcessFreedMemory release;  // once the template's package is freed
   auto db = catalogue::open_db_rw();
   if (!db) return base::Error(db.error());
   auto cls = catalogue::get_class(*db, class_id);
