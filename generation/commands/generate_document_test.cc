@@ -318,7 +318,7 @@ TEST(GenerateSpecialFiles, TemplatesThatAreNoRegularFileAnswerAtOnce) {
     EXPECT_EQ(scanned.error(), c.scan_error);
     EXPECT_EQ(image_placeholders::image_keys(id).value(), std::vector<std::string>{});
   }
-  EXPECT_TRUE(fs::is_empty(data.root() / "out"));
+  EXPECT_FALSE(fs::exists(data.root() / "out"));
 }
 
 }  // namespace

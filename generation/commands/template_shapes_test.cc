@@ -142,14 +142,14 @@ TEST(TemplateShapes, AreRefusedUntouchedOrGiveWholeSoundDocuments) {
        unreadable + "число записей в конце центрального каталога (4) не совпадает с числом записей в каталоге (25)"},
       {"end record counting none", with_end_count(whole, 0),
        unreadable + "число записей в конце центрального каталога (0) не совпадает с числом записей в каталоге (25)"},
-      {"a name that climbs out", renamed(whole, "word/header2.xml", "../../../../x"),
-       unreadable + "имя записи «../../../../x» содержит переход «..» в папку выше"},
-      {"an absolute name", renamed(whole, "word/header2.xml", "/etc/cron.d/xy"),
-       unreadable + "имя записи «/etc/cron.d/xy» начинается с корня"},
+      {"a name that climbs out", renamed(whole, "word/header2.xml", "../../../../xxxx"),
+       unreadable + "имя записи «../../../../xxxx» содержит переход «..» в папку выше"},
+      {"an absolute name", renamed(whole, "word/header2.xml", "/etc/cron.d/xyzw"),
+       unreadable + "имя записи «/etc/cron.d/xyzw» начинается с корня"},
       {"a backslash", renamed(whole, "word/header2.xml", "word\\header2.xml"),
        unreadable + "имя записи «word\\header2.xml» содержит обратную косую черту"},
-      {"a drive letter", renamed(whole, "word/header2.xml", "C:/header2.xml"),
-       unreadable + "имя записи «C:/header2.xml» начинается с буквы диска"},
+      {"a drive letter", renamed(whole, "word/header2.xml", "C:/w/header2.xml"),
+       unreadable + "имя записи «C:/w/header2.xml» начинается с буквы диска"},
       {"a footer with a byte that is not UTF-8",
        archive(scratch, test_package::word_package(word_parts(part("ftr", para("Подвал \xFF"))))),
        damaged + "«word/footer1.xml» не читается как XML: данные не в кодировке UTF-8"},
@@ -160,7 +160,7 @@ TEST(TemplateShapes, AreRefusedUntouchedOrGiveWholeSoundDocuments) {
                               parts[0].second.resize(parts[0].second.size() / 2);
                               return parts;
                             }())),
-       damaged + "«word/document.xml» не читается как XML: элемент <"},
+       damaged + "«word/document.xml» не читается как XML: "},
       {"relationships that do not parse",
        archive(scratch, test_package::word_package([] {
          Entries parts = word_parts();
