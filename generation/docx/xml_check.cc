@@ -267,10 +267,15 @@ class Checker {
       return fail(pos, "неверное имя «" + std::string(qualified) + "»");
     }
     if (prefix == "xml") return true;
+    // Nearly every name of a part has the same prefix: the last answer holds
+    // until a declaration comes or goes.
+    if (prefix == known_prefix_ && scope_ == known_scope_) return true;
     const auto it = active_.find(prefix);
     if (it == active_.end() || it->second == 0) {
       return fail(pos, "префикс пространства имён «" + std::string(prefix) + "» не объявлен");
     }
+    known_prefix_ = prefix;
+    known_scope_ = scope_;
     return true;
   }
 
@@ -279,6 +284,7 @@ class Checker {
     while (!declared_.empty() && declared_.back().second >= depth) {
       --active_[declared_.back().first];
       declared_.pop_back();
+      ++scope_;
     }
   }
 
@@ -342,6 +348,7 @@ class Checker {
   void declare(std::string_view prefix, size_t depth) {
     declared_.emplace_back(prefix, depth);
     ++active_[prefix];
+    ++scope_;
   }
 
   bool distinct_attributes() {
@@ -450,6 +457,9 @@ class Checker {
   std::vector<std::pair<std::string_view, size_t>> sorted_;
   std::vector<std::pair<std::string_view, size_t>> declared_;  // prefix, depth of its element
   std::unordered_map<std::string_view, int> active_;  // prefix, how many declarations are in scope
+  uint64_t scope_ = 0;                                 // counts changes of the declarations in scope
+  std::string_view known_prefix_;                      // declared when the scope was known_scope_
+  uint64_t known_scope_ = 0;
   std::string failure_;
   size_t failure_at_ = 0;
 };
