@@ -1,7 +1,12 @@
 // Reading ZIP archives held in memory.
 //
 // ZipReader parses the central directory of an archive (ZIP64 included) and
-// decodes entries one at a time, in index order or by index. Entries may be
+// decodes entries one at a time, in index order or by index. The directory
+// is read whole, by the size and offset its end record gives; an end record
+// whose entry count disagrees with the directory is refused, so no entry is
+// ever passed over. An entry name that is absolute ("/x", "C:x"), holds a
+// ".." part or a backslash is refused: such a name would lead an unpacking
+// tool outside its folder. Entries may be
 // stored or compressed with Deflate, BZIP2, XZ or Zstandard; encrypted
 // entries and other methods are refused when opened. The sizes the directory
 // declares are bounded, each entry's by kMaxEntrySize and their sum by
@@ -54,7 +59,8 @@ class ZipReader {
  public:
   // Reads the central directory of `archive`; refuses an archive with an
   // entry that declares more than kMaxEntrySize bytes, or whose entries
-  // declare more than kMaxArchiveSize bytes in all.
+  // declare more than kMaxArchiveSize bytes in all, or a count or an entry
+  // name as above.
   static base::Result<ZipReader> open(std::string_view archive);
 
   const std::vector<ZipEntry>& entries() const { return entries_; }

@@ -284,6 +284,51 @@ TEST(ZipReader, RefusesFilesThatAreNoArchive) {
   }
 }
 
+// The directory is read by its size: an end record whose count disagrees
+// with it, or that cuts it short, is refused rather than trusted, and so is
+// a name that an unpacking tool would put outside its folder.
+TEST(ZipReader, ReadsTheWholeDirectoryAndRefusesUnsafeNames) {
+  const std::string archive = raw_zip({entry("a.xml", 0, kText), entry("b.xml", 0, kText), entry("c.xml", 0, kText)});
+  // Sets the end record's field that starts `from_end` bytes before the end.
+  auto set = [](std::string s, size_t from_end, uint64_t v, int n) {
+    std::string f;
+    le(f, v, n);
+    s.replace(s.size() - from_end, static_cast<size_t>(n), f);
+    return s;
+  };
+  auto counting = [&](uint64_t count) { return set(set(archive, 14, count, 2), 12, count, 2); };
+  struct Case {
+    const char* what;
+    std::string archive;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"count too small", counting(1),
+       "число записей в конце центрального каталога (1) не совпадает с числом записей в каталоге (3)"},
+      {"count too large", counting(4), "(4) не совпадает с числом записей в каталоге (3)"},
+      {"size and count cut to one record", set(counting(1), 10, 46 + 5, 4),
+       "число записей в конце центрального каталога (1) меньше, чем записей в каталоге"},
+      {"absolute", raw_zip({entry("/etc/x.xml", 0, kText)}), "имя записи «/etc/x.xml» начинается с корня"},
+      {"climbs out", raw_zip({entry("../../../../x", 0, kText)}), "«../../../../x» содержит переход «..»"},
+      {"climbs out inside", raw_zip({entry("word/../../x.xml", 0, kText)}), "содержит переход «..»"},
+      {"ends climbing", raw_zip({entry("word/..", 0, kText)}), "содержит переход «..»"},
+      {"backslash", raw_zip({entry("word\\document.xml", 0, kText)}), "содержит обратную косую черту"},
+      {"drive letter", raw_zip({entry("C:/x.xml", 0, kText)}), "«C:/x.xml» начинается с буквы диска"},
+      {"drive-relative", raw_zip({entry("d:x.xml", 0, kText)}), "начинается с буквы диска"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto reader = ZipReader::open(c.archive);
+    ASSERT_FALSE(reader.ok());
+    EXPECT_NE(reader.error().find(c.error), std::string::npos) << reader.error();
+  }
+  auto whole = ZipReader::open(archive);
+  ASSERT_TRUE(whole.ok()) << whole.error();
+  EXPECT_EQ(whole->entries().size(), 3u);
+  // Dots that are no ".." part are a name like any other.
+  EXPECT_TRUE(ZipReader::open(raw_zip({entry("word/a..b/...xml", 0, kText)})).ok());
+}
+
 // Many entries may share one small compressed stream, each inflating to the
 // entry limit: the declared sizes are bounded one by one and in sum, from
 // the directory, before anything is inflated.

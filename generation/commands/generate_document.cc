@@ -21,6 +21,7 @@
 #include "generation/docx/package_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/temp_package.h"
+#include "generation/docx/word_document.h"
 #include "generation/filename/build_filename.h"
 #include "generation/images/image_placeholders.h"
 #include "generation/values/value_checks.h"
@@ -91,16 +92,18 @@ class WorkingFile {
   fs::path path_;
 };
 
-// The template read once into memory; only a regular file is read, so a
-// pipe or a device never blocks the generation.
+// The template read once into memory and checked: a Word document or
+// template whose XML parts are all well-formed; a Word template is made a
+// document. Only a regular file is read, so a pipe or a device never blocks
+// the generation.
 base::Result<zip::Package> read_template(const fs::path& path) {
   auto bytes = zip::read_file(path);
   if (!bytes) return base::Error("Не удалось скопировать шаблон: " + bytes.error());
-  auto package = zip::Package::open(std::move(bytes).value());
-  if (!package) return base::Error("Не удалось прочитать DOCX: " + package.error());
-  if (auto st = docx::check_text_parts_size(*package); !st) return base::Error(st.error().message);
-  if (auto st = package->check_names(); !st) return base::Error("Ошибка чтения ZIP: " + st.error());
-  return package;
+  auto package = docx::open_template(std::move(bytes).value());
+  if (!package) return base::Error(package.error().message);
+  if (auto word = docx::check_word_document(*package); !word) return base::Error(word.error().message);
+  if (auto made = docx::make_document(*package); !made) return base::Error(made.error().message);
+  return std::move(package).value();
 }
 
 }  // namespace
@@ -123,6 +126,11 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
     return base::Error(missing);
   }
 
+  // The template is read and checked before anything is written: a file
+  // that cannot give a document leaves no folder and no file behind.
+  auto package = read_template(template_path);
+  if (!package) return base::Error(package.error());
+
   const fs::path folder = base::is_blank(output_dir)
                               ? paths::documents_dir()
                               : fs::path(paths::normalize_user_path(output_dir));
@@ -138,8 +146,6 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
 
   // One pass over the package: read once, converted, given its pictures
   // and filled in memory, written once under a working name.
-  auto package = read_template(template_path);
-  if (!package) return base::Error(package.error());
   if (auto converted = docx::convert_package_controls(*package); !converted) {
     return base::Error(converted.error().message);
   }

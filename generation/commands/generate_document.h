@@ -3,9 +3,12 @@
 //
 // generate_document reads the class and its fields (read-only catalogue
 // connection, closed before the work starts), builds the value context,
-// checks the required fields, creates the output folder, chooses the file
-// name, and then makes one pass over the template's package: it reads the
-// template once (a regular file only), converts its tagged content
+// checks the required fields, reads the template once (a regular file only)
+// and checks it: a Word document or Word template (made a document), every
+// XML part well-formed (docx::open_template, docx::check_word_document);
+// anything else is refused before anything is written. It then creates the
+// output folder, chooses the file name, and makes one pass over the
+// template's package in memory: it converts its tagged content
 // controls, replaces its picture placeholders and fills its text
 // placeholders on the parts in memory, and writes the package once, to
 // ".blanko_work_" + 8 hexadecimal digits + ".docx" in the output folder. The

@@ -3,6 +3,8 @@
 // sibling fields by the hundred thousand, pictures without end. Each is made
 // here at run time and goes through generation, the scan and the picture
 // keys; every search moves forward, so each answers within a few seconds.
+// A template whose markup is not well-formed is refused by generation and
+// the scan, after one pass over it.
 // The bound is loose on purpose: it only catches a reader that rescans what it
 // passed, which takes minutes here, not a slow machine or the sanitizers.
 #include <gtest/gtest.h>
@@ -21,14 +23,6 @@ namespace generation {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kContentTypes[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/word/document.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
 
 constexpr char kRels[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -54,7 +48,9 @@ std::string document(const std::string& body, bool closed = true) {
   std::string d =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>"
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><w:body>"
       "<w:p><w:r><w:t>{{ name }}</w:t></w:r></w:p>" + body;
   if (closed) d += "<w:sectPr/></w:body></w:document>";
   return d;
@@ -71,6 +67,7 @@ TEST(HostileMarkup, EveryShapeAnswersWithinSeconds) {
   struct Case {
     const char* what;
     std::string document;
+    bool sound = false;  // well-formed, so a document is made
     std::vector<std::string> picture_keys = {};
   };
   const Case cases[] = {
@@ -79,19 +76,18 @@ TEST(HostileMarkup, EveryShapeAnswersWithinSeconds) {
        document("<w:p><w:r>" + repeat("<w:fldChar w:fldCharType=\"begin\" ", 200000) + "/></w:r></w:p>")},
       {"text element starts sharing one end", document("<w:p><w:r>" + repeat("<w:t ", 1000000) + "/></w:r></w:p>")},
       {"simple field starts sharing one end", document("<w:p>" + repeat("<w:fldSimple ", 1000000) + "/></w:p>")},
-      {"sibling simple fields", document("<w:p>" + repeat("<w:fldSimple></w:fldSimple>", 1000000) + "</w:p>")},
+      {"sibling simple fields", document("<w:p>" + repeat("<w:fldSimple></w:fldSimple>", 1000000) + "</w:p>"), true},
       {"paragraph starts without an end", document(repeat("<w:p ", 1000000), false)},
-      {"pictures whose blip never closes", document(repeat(picture(false), 20000), false), {"photo1"}},
-      {"many well-formed pictures", document(repeat(picture(true), 100000)), {"photo1"}},
+      {"pictures whose blip never closes", document(repeat(picture(false), 20000), false), false, {"photo1"}},
+      {"many well-formed pictures", document(repeat(picture(true), 100000)), true, {"photo1"}},
   };
   catalogue::TempDataFolder data;
   const fs::path out = data.root() / "out";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path path = data.root() / "hostile.docx";
-    ASSERT_TRUE(test_package::write(path, {{"[Content_Types].xml", kContentTypes},
-                                           {"word/document.xml", c.document},
-                                           {"word/_rels/document.xml.rels", kRels}})
+    ASSERT_TRUE(test_package::write(path, test_package::word_package({{"word/document.xml", c.document},
+                                                                      {"word/_rels/document.xml.rels", kRels}}))
                     .ok());
     const int64_t id = catalogue::create_class(c.what).value();
     ASSERT_TRUE(catalogue::update_class(id, c.what, "", path.string(), "Документ", true).ok());
@@ -103,13 +99,24 @@ TEST(HostileMarkup, EveryShapeAnswersWithinSeconds) {
     auto start = Clock::now();
     auto generated = generate_document(id, {{"name", "Анна"}}, out.string());
     EXPECT_LT(seconds(start), kBoundSeconds) << "generate_document";
-    ASSERT_TRUE(generated.ok()) << generated.error();
-    fs::remove(generated->output);
+    const std::string refusal = "Шаблон повреждён: часть «word/document.xml» не читается как XML: ";
+    if (c.sound) {
+      ASSERT_TRUE(generated.ok()) << generated.error();
+      fs::remove(generated->output);
+    } else {
+      ASSERT_FALSE(generated.ok());
+      EXPECT_TRUE(generated.error().starts_with(refusal)) << generated.error();
+    }
 
     start = Clock::now();
     auto scanned = scan::scan_template(id, std::nullopt);
     EXPECT_LT(seconds(start), kBoundSeconds) << "scan_template";
-    EXPECT_TRUE(scanned.ok()) << scanned.error();
+    if (c.sound) {
+      EXPECT_TRUE(scanned.ok()) << scanned.error();
+    } else {
+      ASSERT_FALSE(scanned.ok());
+      EXPECT_TRUE(scanned.error().starts_with(refusal)) << scanned.error();
+    }
 
     start = Clock::now();
     auto keys = image_placeholders::image_keys(id);
