@@ -1,6 +1,7 @@
 #include "base/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace base {
 
@@ -44,13 +45,40 @@ std::u32string to_utf32(std::string_view text) {
   return out;
 }
 
-bool is_valid_utf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const Utf8Char ch = decode_utf8(text.substr(i));
-    if (!ch.valid) return false;
-    i += ch.length;
+bool is_valid_utf8(std::string_view text) { return check_utf8(text, 0, text.size()) != std::string_view::npos; }
+
+size_t check_utf8(std::string_view text, size_t from, size_t until) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  size_t i = from;
+  while (i < until) {
+    // Markup is mostly ASCII: eight bytes at a time.
+    while (i + 8 <= until) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    // Then one character at a time up to the next ASCII stretch; two-byte
+    // characters (Cyrillic among them) are checked inline.
+    while (i < until) {
+      const uint8_t b = s[i];
+      if (b < 0x80) {
+        ++i;
+        if ((i & 7) == 0) break;
+        continue;
+      }
+      if (b >= 0xC2 && b <= 0xDF) {
+        if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80) return std::string_view::npos;
+        i += 2;
+        continue;
+      }
+      const Utf8Char ch = decode_utf8(text.substr(i));
+      if (!ch.valid) return std::string_view::npos;
+      i += ch.length;
+    }
   }
-  return true;
+  return i;
 }
 
 std::string valid_utf8(std::string_view text) {

@@ -30,6 +30,14 @@ std::u32string to_utf32(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
 
+// Checks the sequences of `text` that start in [from, until) and returns
+// where the first one starting at or after `until` begins (the last checked
+// may end past `until`), or npos when one of them is not well-formed.
+// Walking a text with it in steps checks the whole text, as is_valid_utf8
+// does, while each step's bytes are still at hand for other work.
+// REQUIRES: from <= until <= text.size(), and `from` starts a sequence.
+size_t check_utf8(std::string_view text, size_t from, size_t until);
+
 // `text` with every byte that starts no well-formed sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
 

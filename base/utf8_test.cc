@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -27,10 +28,24 @@ TEST(Utf8, AcceptsOnlyWellFormedText) {
       {"\x80", false},                       // lone continuation byte
       {"\xD0\x41", false},                   // bad continuation byte
       {"\xFF", false},
+      // Long ASCII stretches around characters, read eight bytes at a time.
+      {"<w:t>abcdefgh\xD0\x94\xD0\xBE" "abcdefghijklmnop</w:t>", true},
+      {"abcdefghijklmnop\xD0", false},
+      {"abcdefghijklmno\xED\xA0\x80" "abcdefgh", false},
+      {"abcdefgh\x80" "bcdefgh", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     EXPECT_EQ(base::is_valid_utf8(c.text), c.valid);
+    // Checked in steps of every size, a sequence cut by a step included.
+    for (size_t step = 1; step <= 5; ++step) {
+      size_t pos = 0;
+      for (size_t until = 0; pos != std::string::npos && until < c.text.size();) {
+        until = std::min(c.text.size(), until + step);
+        if (pos < until) pos = base::check_utf8(c.text, pos, until);
+      }
+      EXPECT_EQ(pos != std::string::npos, c.valid) << "steps of " << step;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/keep_freed_memory.h"
 #include "bench/fill_bench.h"
 #include "bench/hostile_bench.h"
 #include "bench/morph_bench.h"
@@ -40,6 +41,8 @@ int report(const base::Status& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the application does, so the figures are those of its generations.
+  base::keep_freed_memory();
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 1 || (argc == 2 && first == "--quick")) {
     const bool quick = first == "--quick";

@@ -8,7 +8,9 @@
 // slowest of those answers and its ratio to the baseline, the resident size
 // the server process gained, and for the endless chunked body the most bytes the
 // server took from one connection's socket. The server has the desktop's usual
-// limit of 1,024 open files; the last client holds 2,000 connections. The
+// limit of 1,024 open files; the last client holds 2,000 connections. Then
+// 2,000 silent connections that reconnect as soon as they are closed, with a
+// health request every 100 ms: how many are answered within 2 s. The
 // whole run's resident size is taken three seconds after the last client.
 //
 // --serve SECONDS only starts the server and prints its port, for trying it
@@ -179,6 +181,36 @@ int main(int argc, char** argv) {
     for (std::thread& t : hostile) t.join();
     std::printf("%-28s health %d/%d answered, slowest %.1f ms (%.1fx baseline), server resident %+.1f MiB\n",
                 c.name, answered, seconds, slowest, slowest / baseline, mib(resident_kib(server), before_kib));
+  }
+  {
+    // Silent connections that come back the moment they are closed, so the
+    // server must close one for every client it takes in: a health request
+    // every 100 ms, each given 2 s.
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> reopened{0};
+    std::thread flood([&] { client::reconnecting_silent(port, kFlood, stop, &reopened); });
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the flood under way
+    int asked = 0, quick_enough = 0;
+    double slowest = 0;
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until) {
+      const auto begun = Clock::now();
+      client::TlsClient c(port, 2);
+      c.send("GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n");
+      const bool answered = client::status_of(c.read_all()) == 200;
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+      ++asked;
+      if (answered && ms <= 2000) ++quick_enough;
+      slowest = std::max(slowest, answered ? ms : 1e9);
+      std::this_thread::sleep_until(begun + std::chrono::milliseconds(100));
+    }
+    stop = true;
+    flood.join();
+    std::printf("2,000 reconnecting silent connections (%lu reopened): health %d/%d answered within 2 s "
+                "(%.0f %%), slowest %s\n",
+                static_cast<unsigned long>(reopened.load()), quick_enough, asked,
+                100.0 * quick_enough / std::max(asked, 1),
+                slowest >= 1e9 ? "unanswered" : (std::to_string(static_cast<int>(slowest)) + " ms").c_str());
   }
   std::printf("endless chunked body: at most %lu bytes taken from one connection's socket "
               "(decrypted at most %zu, the rest dropped up to %lu)\n",

@@ -8,14 +8,22 @@
 // through a temporary file of a name of its own and a rename, so readers
 // (Word's stand-in in tests, another process) see the old or the new store;
 // every other member and value, including ones this class does not
-// understand, is written back as it was read. A symbolic link is followed:
-// the change is written to the file it names. A missing file is an empty
+// understand, is written back as it was read. A missing file is an empty
 // store. A file that is not a store (damaged, cut short, nested deeper than
-// base::kMaxJsonDepth, larger than 4 MiB, which is not read whole) reads as
+// base::kMaxJsonDepth, larger than 32 MiB, which is not read whole) reads as
 // an empty store, but is never written over: the next change first moves it
 // to "<name>.damaged-<date>-<time>" beside it and fails with an error that
 // names the kept copy; the change after that starts a new store. A file that
-// cannot be read fails every change with the system's message.
+// cannot be read fails every change with the system's message. A change
+// whose store would be written larger than 32 MiB fails and writes nothing.
+//
+// A symbolic link is followed only to a store: a change is written to the
+// file the link names when that file reads as a store. A link to anything
+// else (another file, a folder, nothing) reads as an empty store and is
+// itself moved aside by the next change, as a damaged store is; the file it
+// names is never renamed or written.
+//
+// Reading and changing take time linear in the file's size.
 //
 // Thread safety: changes are serialised by one lock per object; the file
 // itself is not locked between processes.

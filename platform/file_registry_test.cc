@@ -85,12 +85,12 @@ TEST_F(FileRegistryTest, DamagedStoreIsKeptAsideNotOverwritten) {
 }
 
 // Files no program writes as a store: a value nested 50,000 levels deep
-// (copying it recursively would overflow the stack) and a file of 5 MiB. Both
-// read as empty and are kept aside by the first change, like any damage.
+// (copying it recursively would overflow the stack) and a file of 33 MiB.
+// Both read as empty and are kept aside by the first change, like any damage.
 TEST_F(FileRegistryTest, TooDeepOrTooLargeStoreIsDamaged) {
   const auto file = dir_ / "user.json";
   const std::string deep = R"({"keys":{"K":{"v":)" + std::string(50000, '[') + std::string(50000, ']') + "}}}";
-  const std::string large = R"({"keys":{"K":{}}})" + std::string(5 << 20, ' ');
+  const std::string large = R"({"keys":{"K":{}}})" + std::string(33 << 20, ' ');
   for (const std::string* text : {&deep, &large}) {
     SCOPED_TRACE(text->size());
     ASSERT_TRUE(base::replace_file(file, dir_ / "t", *text).ok());
@@ -105,6 +105,23 @@ TEST_F(FileRegistryTest, TooDeepOrTooLargeStoreIsDamaged) {
     EXPECT_EQ(registry.read_string("K", "v"), "x");
     std::filesystem::remove(file);
   }
+}
+
+// A store that would be written larger than any store is read (here 1.2 MB
+// of a compact array 30 levels deep, which indented takes 37 MB) is not
+// written: the change fails and the file stays as it was.
+TEST_F(FileRegistryTest, ChangeThatWouldOutgrowTheStoreIsRefused) {
+  const auto file = dir_ / "user.json";
+  std::string text = R"({"keys":{"K":{}},"extra":)" + std::string(30, '[') + "0";
+  for (int i = 1; i < 600000; ++i) text += ",0";
+  text += std::string(30, ']') + "}";
+  ASSERT_TRUE(base::replace_file(file, dir_ / "t", text).ok());
+  FileRegistry registry(file);
+  EXPECT_TRUE(registry.key_exists("K"));
+  auto changed = registry.set_string("K", "v", "x");
+  ASSERT_FALSE(changed.ok());
+  EXPECT_NE(changed.error().find("стал бы больше 32 МиБ"), std::string::npos) << changed.error();
+  EXPECT_EQ(base::read_file(file).value_or(""), text);
 }
 
 // A change touches only its own value: other keys, values of other types or
@@ -145,6 +162,91 @@ TEST_F(FileRegistryTest, SymlinkedStoreIsWrittenThrough) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(link.parent_path()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// A link to anything but a store is moved aside as a link by the first
+// change, and the change after that starts a store of its own at the link's
+// path: the file the link named is never renamed, written or replaced.
+TEST_F(FileRegistryTest, LinkToSomethingElseIsMovedAsideNotItsTarget) {
+  struct Case {
+    const char* name;
+    const char* target_text;  // null: a folder; "": nothing there
+  };
+  const Case cases[] = {
+      {"a text file", "root:x:0:0:root:/root:/bin/bash\n"},
+      {"JSON that is no store", R"({"users":[1,2]})"},
+      {"a store cut short", R"({"keys":{"K":{})"},
+      {"a folder", nullptr},
+      {"nothing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto root = dir_ / c.name;
+    const auto target = root / "system" / "file";
+    std::filesystem::create_directories(target.parent_path());
+    if (c.target_text == nullptr) {
+      std::filesystem::create_directory(target);
+    } else if (*c.target_text != '\0') {
+      ASSERT_TRUE(base::replace_file(target, root / "t", c.target_text).ok());
+    }
+    const auto link = root / "cfg" / "user.json";
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(target, link);
+    struct stat before {};
+    const bool target_there = ::stat(target.c_str(), &before) == 0;
+
+    FileRegistry registry(link);
+    EXPECT_FALSE(registry.key_exists("K"));
+    auto refused = registry.create_key("K");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("ссылка сохранена как"), std::string::npos) << refused.error();
+    ASSERT_TRUE(registry.create_key("K").ok());
+    ASSERT_TRUE(registry.set_string("K", "id", "v").ok());
+    EXPECT_EQ(FileRegistry(link).read_string("K", "id"), "v");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+
+    // The link is kept beside, still naming the target, which is as it was.
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(link.parent_path())) {
+      if (entry.path() != link) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(kept[0]));
+    EXPECT_EQ(std::filesystem::read_symlink(kept[0]), target);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()),
+                            std::filesystem::directory_iterator()),
+              target_there ? 1 : 0);
+    if (target_there) {
+      struct stat after {};
+      ASSERT_EQ(::stat(target.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+      if (c.target_text != nullptr) {
+        EXPECT_EQ(base::read_file(target).value_or(""), c.target_text);
+      }
+    }
+  }
+}
+
+// Objects large enough to be looked up through an index read as small ones
+// do: a name given twice keeps its first place and takes its last value.
+TEST_F(FileRegistryTest, LargeStoresWithRepeatedNamesReadAsTheParserHasThem) {
+  std::string keys;
+  for (int i = 0; i < 40; ++i) {
+    keys += "\"K" + std::to_string(i % 30) + "\":{\"v\":{\"type\":\"REG_SZ\",\"data\":\"" +
+            std::to_string(i) + "\"}},";
+  }
+  const std::string text = R"({"keys":{)" + keys + R"("K3":{"w":1}},"keys2":{"a":1,"a":2}})";
+  const auto file = dir_ / "user.json";
+  ASSERT_TRUE(base::replace_file(file, dir_ / "t", text).ok());
+  FileRegistry registry(file);
+  EXPECT_EQ(registry.read_string("K29", "v"), "29");
+  EXPECT_EQ(registry.read_string("K5", "v"), "35");
+  EXPECT_EQ(registry.read_string("K3", "v"), std::nullopt);
+  ASSERT_TRUE(registry.create_key("New").ok());
+  auto expected = nlohmann::ordered_json::parse(text);
+  expected["keys"]["New"] = nlohmann::ordered_json::object();
+  EXPECT_EQ(nlohmann::ordered_json::parse(base::read_file(file).value_or("")).dump(), expected.dump());
 }
 
 // Two stores on one file (as two running programs have) change it at the same

@@ -11,6 +11,8 @@
 #include <memory>
 #include <sstream>
 
+#include "base/system_error_text.h"
+
 namespace platform {
 namespace {
 
@@ -134,7 +136,7 @@ base::Result<ProgramOutput> NssCertificateTool::add(const std::string& pem_path)
   std::error_code ec;
   if (!std::filesystem::exists(dir / "cert9.db", ec)) {
     std::filesystem::create_directories(dir, ec);
-    if (ec) return refusal("certutil: " + ec.message());
+    if (ec) return refusal("certutil: " + base::system_error_text(ec));
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
     auto created = run_program(program_, {"-N", "-d", db, "--empty-password"});
     if (!created.ok() || created->exit_code != 0) return created;

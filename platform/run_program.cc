@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/system_error_text.h"
+
 extern char** environ;
 
 namespace platform {
@@ -29,10 +31,10 @@ base::Result<ProgramOutput> run_program(const std::string& program,
                                         const std::vector<std::string>& arguments) {
   Pipe out, err;
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return base::Error(std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return base::Error(base::system_error_text(errno));
   out.read = fds[0];
   out.write = fds[1];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return base::Error(std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return base::Error(base::system_error_text(errno));
   err.read = fds[0];
   err.write = fds[1];
 
@@ -50,7 +52,7 @@ base::Result<ProgramOutput> run_program(const std::string& program,
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return base::Error(std::strerror(rc));
+  if (rc != 0) return base::Error(base::system_error_text(rc));
   ::close(out.write);
   out.write = -1;
   ::close(err.write);
@@ -79,7 +81,7 @@ base::Result<ProgramOutput> run_program(const std::string& program,
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return base::Error(std::strerror(errno));
+    if (errno != EINTR) return base::Error(base::system_error_text(errno));
   }
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;

@@ -30,7 +30,7 @@ TEST(RunProgram, LargeOutputOnBothStreamsDoesNotBlock) {
 TEST(RunProgram, MissingProgramIsTheSystemMessage) {
   auto result = platform::run_program("blanko-no-such-program", {});
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), "No such file or directory");
+  EXPECT_EQ(result.error(), "файл или папка не найдены (No such file or directory)");
 }
 
 }  // namespace

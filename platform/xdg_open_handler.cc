@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/system_error_text.h"
+
 extern char** environ;
 
 namespace platform {
@@ -40,7 +42,7 @@ base::Status XdgOpenHandler::open(const std::string& target) {
   int rc = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    return base::Error("не удалось запустить " + program_ + ": " + std::strerror(rc));
+    return base::Error("не удалось запустить " + program_ + ": " + base::system_error_text(rc));
   }
   const auto deadline = std::chrono::steady_clock::now() + verdict_wait_;
   for (;;) {

@@ -61,6 +61,7 @@ const BUSY_BUTTONS = [
 // Timers of the screens.
 let computeTimer = null;
 let filenameHintTimer = null;
+let valueCheckTimer = null;
 let fieldSaveTimer = null;
 let classSaveTimer = null;
 let addinPollTimer = null;
@@ -288,12 +289,11 @@ const WRITE_FAILURES = [
 function generationError(error, folder) {
   const text = errorText(error);
   const cause = text.startsWith('Не удалось создать ') ? text.slice(text.lastIndexOf(': ') + 2) : text;
-  if (!/[А-Яа-яЁё]/.test(cause)) {
-    for (const [pattern, reason] of WRITE_FAILURES) {
-      if (pattern.test(cause)) {
-        return 'не удалось записать документ в папку «' + folder + '»: ' + reason +
-          '. Выберите другую папку кнопкой «Обзор…» или проверьте права на эту.';
-      }
+  // The system's own words stand in brackets after the core's Russian ones.
+  for (const [pattern, reason] of WRITE_FAILURES) {
+    if (pattern.test(cause)) {
+      return 'не удалось записать документ в папку «' + folder + '»: ' + reason +
+        '. Выберите другую папку кнопкой «Обзор…» или проверьте права на эту.';
     }
   }
   return withFieldLabels(text);
@@ -433,11 +433,15 @@ async function selectClass(id) {
   }
 }
 
+// The core's refusal of a catalogue file it cannot read as a database.
+const DAMAGED_CATALOGUE = 'Файл каталога повреждён: ';
+
+// Starts the page: answers whether it booted.
 async function boot() {
   if (!invoke) {
     showAlert(UNAVAILABLE, true);
     lockActions();
-    return;
+    return false;
   }
   setBusy(true);
   let booted = false;
@@ -459,7 +463,14 @@ async function boot() {
     await setPage(navigation === bootTicket ? 'generate' : requestedPage);
     booted = true;
   } catch (e) {
-    showAlert('Ошибка запуска: ' + errorText(e), true);
+    const text = errorText(e);
+    if (text.startsWith(DAMAGED_CATALOGUE)) {
+      showAlert('Ошибка запуска: ' + text + '\nЕго можно сохранить под новым именем рядом с ним ' +
+        '(ничего не удаляется) и начать новый, пустой каталог.', true);
+      $('damagedCatalogue').classList.remove('hidden');
+    } else {
+      showAlert('Ошибка запуска: ' + text, true);
+    }
   } finally {
     setBusy(false);
   }
@@ -472,6 +483,25 @@ async function boot() {
       }
       checkUpdate(false, false);
     }, 1200);
+  }
+  return booted;
+}
+
+// Keeps the damaged catalogue file under a new name, starts a new
+// catalogue and boots on it.
+async function setAsideCatalogue() {
+  const button = $('setAsideCatalogueBtn');
+  button.disabled = true;
+  try {
+    const kept = await call('set_aside_damaged_db');
+    $('damagedCatalogue').classList.add('hidden');
+    if (await boot()) {
+      showAlert('Повреждённый файл каталога сохранён как «' + kept + '». Начат новый каталог.');
+    }
+  } catch (e) {
+    showAlert('Не удалось начать новый каталог: ' + errorText(e), true);
+  } finally {
+    button.disabled = false;
   }
 }
 
@@ -521,6 +551,7 @@ function setValue(key, value) {
   if (alertKind === 'required') recheckRequired();
   scheduleCompute();
   scheduleFilenameHint();
+  scheduleValueCheck();
 }
 
 // The required fields without a value, in form order.
@@ -682,6 +713,7 @@ function renderGenerateForm() {
     nodes.push(label, box);
   });
   form.replaceChildren(...nodes);
+  scheduleValueCheck();
 }
 
 function showComputedValues(values) {
@@ -755,6 +787,59 @@ async function updateFilenameHint() {
   } catch (e) {
     hint.textContent = '';
   }
+}
+
+// Values that generation would warn about (a date that does not read as
+// one, a computed field whose source is missing) are marked beside their
+// fields as the user types. The core judges them, so the marks and the
+// document's warnings always agree.
+let valueCheckRun = 0;
+
+function scheduleValueCheck() {
+  clearTimeout(valueCheckTimer);
+  valueCheckTimer = setTimeout(() => {
+    valueCheckTimer = null;
+    checkValues();
+  }, 180);
+}
+
+async function checkValues() {
+  const run = ++valueCheckRun;
+  const fields = state.fields;
+  if (state.selected === null || fields.length === 0) return;
+  let problems;
+  try {
+    problems = await call('check_values', { fields, values: state.values });
+  } catch (e) {
+    return;  // the marks stay; generation names the problems all the same
+  }
+  if (run !== valueCheckRun || fields !== state.fields) return;
+  const notes = new Map((Array.isArray(problems) ? problems : []).map((p) => [p.key, p.note]));
+  fields.forEach((field, index) => markValue(index, notes.get(field.key) || ''));
+}
+
+// Shows `text` under the field's control, or takes the mark away when it
+// is empty.
+function markValue(index, text) {
+  const control = $('value-' + index);
+  if (!control) return;
+  const box = control.closest('.control');
+  let note = $('value-note-' + index);
+  control.classList.toggle('invalid', Boolean(text));
+  if (!text) {
+    if (note) note.remove();
+    control.removeAttribute('aria-invalid');
+    control.removeAttribute('aria-describedby');
+    return;
+  }
+  if (!note) {
+    note = el('div', 'field-note');
+    note.id = 'value-note-' + index;
+    box.append(note);
+  }
+  note.textContent = text;
+  control.setAttribute('aria-invalid', 'true');
+  control.setAttribute('aria-describedby', note.id);
 }
 
 function folderOf(path) {
@@ -1216,6 +1301,38 @@ function smallButton(text, title) {
   return button;
 }
 
+// A control of a field row under its caption; the caption names it.
+function captioned(caption, control, className) {
+  const cell = el('label', 'cell' + (className ? ' ' + className : ''));
+  cell.append(el('span', 'cell-caption', caption), control);
+  return cell;
+}
+
+// The source list of a computed field: the other fields of the class, and
+// a stored source that no field has, shown as such so that it can be
+// replaced.
+function fillSourceList(select, ownKey, value) {
+  const options = [new Option('— выберите поле —', '')];
+  for (const f of state.fields) {
+    if (f.key === ownKey) continue;
+    options.push(new Option(f.label && f.label !== f.key ? f.key + ' — ' + f.label : f.key, f.key));
+  }
+  if (value && !options.some((o) => o.value === value)) {
+    options.push(new Option(value + ' — нет такого поля', value));
+  }
+  select.replaceChildren(...options);
+  select.value = value || '';
+}
+
+// Brings the source lists of the rows shown up to the stored fields.
+function refreshSourceLists() {
+  for (const row of fieldRows()) {
+    const select = part(row, 'source');
+    const stored = state.fields.find((f) => String(f.id) === row.dataset.id);
+    fillSourceList(select, stored ? stored.key : '', select.value);
+  }
+}
+
 function fillFormulaInserter(select, ownKey) {
   const first = new Option('Вставить поле…', '');
   const options = state.fields
@@ -1255,6 +1372,7 @@ function buildFieldRow(field) {
   required.checked = Boolean(field.required);
   required.title = 'Обязательное';
   required.dataset.part = 'required';
+  const requiredCell = captioned('Обязательное', required, 'cell-required');
   const defaultValue = rowInput('field-default', field.defaultValue, 'значение по умолчанию');
   defaultValue.dataset.part = 'default';
   const up = smallButton('↑', 'Выше');
@@ -1263,20 +1381,23 @@ function buildFieldRow(field) {
   remove.classList.add('danger');
   const actions = el('div', 'row-actions');
   actions.append(up, down, remove);
-  main.append(handle, key, label, type, required, defaultValue, actions);
+  main.append(handle, captioned('Ключ', key, 'cell-key'), captioned('Подпись', label, 'cell-label'),
+    el('span', 'line-break'), captioned('Тип', type, 'cell-type'), requiredCell,
+    captioned('По умолчанию', defaultValue, 'cell-default'), actions);
 
   const details = el('div', 'field-details');
   const computedPart = el('div', 'field-details-part');
   computedPart.style.display = 'contents';
   const transform = selectOf(TRANSFORMS, field.transform || 'none');
   transform.dataset.part = 'transform';
-  const source = rowInput('', field.sourceKey, 'исходное поле');
+  const source = el('select', 'input field-source');
+  fillSourceList(source, field.key, field.sourceKey || '');
   source.dataset.part = 'source';
-  computedPart.append(transform, source);
+  computedPart.append(captioned('Преобразование', transform), captioned('Исходное поле', source, 'cell-source'));
 
   const formulaPart = el('div', 'field-details-part');
   formulaPart.style.display = 'contents';
-  const formula = rowInput('grow', field.formula, 'Например: (summa + 100) * 0.2');
+  const formula = rowInput('', field.formula, 'Например: (summa + 100) * 0.2');
   formula.spellcheck = false;
   formula.dataset.part = 'formula';
   const keyInserter = el('select', 'input inserter');
@@ -1289,16 +1410,16 @@ function buildFieldRow(field) {
   const formulaHint = el('div', 'formula-hint',
     'Можно вводить числа и ключи: (summa + 100) * 0.2, summa * 20%, round(summa * 1.5, 2). ' +
     'Дробная часть — точка или запятая; в функциях аргументы разделяются запятой.');
-  formulaPart.append(formula, keyInserter, formulaHint);
+  formulaPart.append(captioned('Формула', formula, 'grow'), keyInserter, formulaHint);
 
   const optionsPart = el('div', 'field-details-part');
   optionsPart.style.display = 'contents';
-  const options = el('textarea', 'input grow');
+  const options = el('textarea', 'input');
   options.rows = 3;
   options.placeholder = 'Варианты — по одному на строку, до 10';
   options.value = (field.options || []).join('\n');
   options.dataset.part = 'options';
-  optionsPart.append(options);
+  optionsPart.append(captioned('Варианты', options, 'grow cell-options'));
 
   details.append(computedPart, formulaPart, optionsPart);
 
@@ -1398,7 +1519,9 @@ function writeRow(row, values) {
   part(row, 'required').checked = values.required;
   part(row, 'default').value = values.defaultValue;
   part(row, 'transform').value = values.transform;
-  part(row, 'source').value = values.source;
+  const source = part(row, 'source');
+  const stored = state.fields.find((f) => String(f.id) === row.dataset.id);
+  fillSourceList(source, stored ? stored.key : '', values.source);
   part(row, 'formula').value = values.formula;
   part(row, 'options').value = values.options;
 }
@@ -1530,7 +1653,10 @@ async function storeFields(evenWhenBusy) {
       }
     }
     const fields = await call('list_fields', { classId });
-    if (state.selected === classId) state.fields = Array.isArray(fields) ? fields : state.fields;
+    if (state.selected === classId) {
+      state.fields = Array.isArray(fields) ? fields : state.fields;
+      refreshSourceLists();
+    }
     if (refused > 0) setFieldsSaveState('Ошибка автосохранения: не сохранено полей — ' + refused, true);
     else flashSaveState('fieldsSaveState', '✓ Сохранено', 1600, 'Изменения сохраняются автоматически');
   } catch (e) {
@@ -1682,10 +1808,13 @@ function onDragMove(event) {
     drag.row.classList.add('dragging');
     document.body.classList.add('drag-active');
   }
-  const list = $('fieldList');
-  const box = list.getBoundingClientRect();
-  if (event.clientY < box.top + 46) list.scrollTop -= 16;
-  else if (event.clientY > box.bottom - 46) list.scrollTop += 16;
+  // The rows scroll with the page: near an edge of the screen beyond which
+  // more rows lie, the page scrolls on.
+  const list = $('fieldList').getBoundingClientRect();
+  const scroller = document.querySelector('.main');
+  const view = scroller.getBoundingClientRect();
+  if (event.clientY < view.top + 46 && list.top < view.top) scroller.scrollTop -= 16;
+  else if (event.clientY > view.bottom - 46 && list.bottom > view.bottom) scroller.scrollTop += 16;
   clearDropMarks();
   const target = findDropTarget(event.clientX, event.clientY);
   drag.target = target ? target.row : null;
@@ -1740,6 +1869,7 @@ async function commitFieldOrder() {
     if (ids.every((id) => byId.has(id))) {
       state.fields = ids.map((id) => byId.get(id));
       fillPatternInserter();
+      refreshSourceLists();
     }
     flashSaveState('fieldsSaveState', '✓ Порядок сохранён', 1700, 'Изменения сохраняются автоматически');
     clearAlert();
@@ -2006,6 +2136,7 @@ function wire() {
   $('openPanelBtn').addEventListener('click', () => callShowingError('open_addin_panel'));
   $('openAddinFolderBtn').addEventListener('click', () => callShowingError('open_addin_folder'));
   $('checkUpdateBtn').addEventListener('click', () => checkUpdate(true, true));
+  $('setAsideCatalogueBtn').addEventListener('click', setAsideCatalogue);
   $('updateDownloadBtn').addEventListener('click', downloadUpdate);
   $('updateLaterBtn').addEventListener('click', postponeUpdate);
 

@@ -14,15 +14,14 @@ base::Result<Deflater> Deflater::create(int level) {
 
 base::Result<std::string_view> Deflater::compress(std::string_view data) {
   const size_t bound = libdeflate_deflate_compress_bound(compressor_.get(), data.size());
-  if (out_.size() < bound) out_.resize(bound);
-  const size_t n =
-      libdeflate_deflate_compress(compressor_.get(), data.data(), data.size(), out_.data(), out_.size());
+  const std::span<char> out = out_.resize_for_overwrite(bound);
+  const size_t n = libdeflate_deflate_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
   if (n == 0) return base::Error("ошибка сжатия Deflate");
-  return std::string_view(out_.data(), n);
+  return std::string_view(out.data(), n);
 }
 
 void Deflater::trim(size_t keep) {
-  if (out_.size() > keep) std::string().swap(out_);
+  if (out_.capacity() > keep) out_ = ByteBuffer();
 }
 
 }  // namespace zip

@@ -2,7 +2,8 @@
 //
 // A Deflater holds its compressor and its output buffer for its whole life,
 // so compressing the many entries of a package allocates nothing once the
-// buffer has grown to the largest entry's bound. The output of compress() is
+// buffer has grown to the largest entry's bound, and the buffer is never
+// cleared before the compressor writes it. The output of compress() is
 // a view into that buffer, valid until the next call or the Deflater's end.
 // The level is that of zlib (1 to 9; 6 is what every package is written at)
 // and the compressed size comes out close to zlib's at the same level.
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "zip/byte_buffer.h"
 
 struct libdeflate_compressor;
 
@@ -39,7 +41,7 @@ class Deflater {
   explicit Deflater(libdeflate_compressor* c) : compressor_(c) {}
 
   std::unique_ptr<libdeflate_compressor, Free> compressor_;
-  std::string out_;
+  ByteBuffer out_;
 };
 
 }  // namespace zip

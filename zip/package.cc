@@ -1,6 +1,9 @@
 #include "zip/package.h"
 
+#include <algorithm>
 #include <unordered_set>
+
+#include "base/utf8.h"
 
 #include "zip/zip_codecs.h"
 
@@ -82,22 +85,61 @@ base::Status Package::check(size_t index) const {
 base::Result<std::string_view> Package::read(size_t index, std::string& buffer) const {
   const Entry& e = entries_[index];
   if (e.content) return std::string_view(*e.content);
-  if (e.decoded) return std::string_view(*e.decoded);
+  if (e.decoded) return e.decoded->view();
   if (!e.source || e.directory) return std::string_view();
+  return decode(e, buffer);
+}
+
+base::Result<Package::Text> Package::read_text(size_t index, std::string& buffer) const {
+  const Entry& e = entries_[index];
+  if (e.content) return Text{*e.content, base::is_valid_utf8(*e.content)};
+  if (!e.source || e.directory) return Text{std::string_view(), true};
+  std::string_view bytes;
+  if (e.decoded) {
+    bytes = e.decoded->view();
+  } else {
+    auto decoded = decode(e, buffer);
+    if (!decoded.ok()) return base::Error(decoded.error());
+    bytes = *decoded;
+  }
+  return Text{bytes, e.utf8 == ZipReader::Utf8::kValid};
+}
+
+base::Result<std::string_view> Package::decode(const Entry& e, std::string& buffer) const {
   auto data = reader_->open_entry(*e.source);
   if (!data.ok()) return base::Error(data.error());
-  const uint64_t size = reader_->entries()[*e.source].uncompressed_size;
-  if (size > kDecodedCacheSize - decoded_size_) {
+  const ZipEntry& source = reader_->entries()[*e.source];
+  const bool keep = source.uncompressed_size <= kDecodedCacheSize - decoded_size_;
+  if (!sized_up_front(source.method, *data, source.uncompressed_size)) {
+    // Another method or an unlikely size: decoded through a buffer that
+    // grows as data comes out, then kept as it is.
     if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return base::Error(st.error());
     e.verified = true;
-    return std::string_view(buffer);
+    e.utf8 = base::is_valid_utf8(buffer) ? ZipReader::Utf8::kValid : ZipReader::Utf8::kInvalid;
+    if (!keep) return std::string_view(buffer);
+    ByteBuffer kept;
+    const std::span<char> out = kept.resize_for_overwrite(buffer.size());
+    std::copy(buffer.begin(), buffer.end(), out.begin());
+    decoded_size_ += kept.size();
+    e.decoded = std::move(kept);
+    return e.decoded->view();
   }
-  std::string decoded;
-  if (auto st = reader_->read_into(*e.source, *data, decoded); !st.ok()) return base::Error(st.error());
+  std::span<char> out;
+  ByteBuffer kept;
+  if (keep) {
+    out = kept.resize_for_overwrite(static_cast<size_t>(source.uncompressed_size));
+  } else {
+    buffer.resize(static_cast<size_t>(source.uncompressed_size));
+    out = buffer;
+  }
+  auto utf8 = reader_->read_to(*e.source, *data, out, true);
+  if (!utf8.ok()) return base::Error(utf8.error());
   e.verified = true;
-  decoded_size_ += decoded.size();
-  e.decoded = std::move(decoded);
-  return std::string_view(*e.decoded);
+  e.utf8 = *utf8;
+  if (!keep) return std::string_view(buffer);
+  decoded_size_ += kept.size();
+  e.decoded = std::move(kept);
+  return e.decoded->view();
 }
 
 void Package::put(std::string name, std::string content) {
@@ -127,7 +169,8 @@ void Package::remove(std::string_view name) {
 base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) const {
   auto fail = [](WriteStep step, std::string text) { return base::Err<WriteError>{{step, std::move(text)}}; };
   if (auto st = check_names(); !st.ok()) return fail(WriteStep::kRead, st.error());
-  std::string buffer;  // one for every entry decoded, grown to the largest
+  std::string buffer;   // one for every entry decoded, grown to the largest
+  ByteBuffer checked;   // the same for the entries copied as they stand
   for (const Entry& e : entries_) {
     if (e.directory && !e.content) {
       if (auto st = writer.add_directory(e.name); !st.ok()) return fail(WriteStep::kStart, st.error());
@@ -141,9 +184,14 @@ base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) con
       if (source.method == static_cast<uint16_t>(ZipMethod::kDeflate)) {
         // Copied as it stands, so checked here unless a step read it.
         if (!e.verified) {
-          if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) {
-            return fail(WriteStep::kRead, st.error());
+          base::Status st;
+          if (sized_up_front(source.method, *data, source.uncompressed_size)) {
+            const std::span<char> out = checked.resize_for_overwrite(static_cast<size_t>(source.uncompressed_size));
+            if (auto read = reader_->read_to(*e.source, *data, out, false); !read.ok()) st = base::Error(read.error());
+          } else {
+            st = reader_->read_into(*e.source, *data, buffer);
           }
+          if (!st.ok()) return fail(WriteStep::kRead, st.error());
           e.verified = true;
         }
         if (auto st = writer.write_deflated(*data, source.crc32, source.uncompressed_size); !st.ok()) {

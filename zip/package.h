@@ -8,8 +8,10 @@
 // it decodes into the caller's buffer and keeps nothing. So several steps
 // that read the same small parts decode them once, and a package costs its
 // archive's bytes, the content of the entries actually changed and at most
-// kDecodedCacheSize more. write_to() copies an unchanged Deflate entry
-// as its compressed bytes; every other file entry is compressed anew. Every
+// kDecodedCacheSize more. Decoding writes each byte once, into a buffer of
+// the declared size that is never cleared first. write_to() copies an
+// unchanged Deflate entry as its compressed bytes; every other file entry
+// is compressed anew. Every
 // source entry is decoded and checked (CRC-32 and size, against both of its
 // headers) before it is written, once: an entry that a step read is not
 // decoded again, so a package whose entries are damaged is never written as
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "zip/byte_buffer.h"
 #include "zip/zip_reader.h"
 #include "zip/zip_writer.h"
 
@@ -83,6 +86,16 @@ class Package {
   // the next use of `buffer`. REQUIRES: index < size().
   base::Result<std::string_view> read(size_t index, std::string& buffer) const;
 
+  // An entry's content and whether it is valid UTF-8.
+  struct Text {
+    std::string_view bytes;
+    bool utf8;
+  };
+  // As read, also telling whether the content is valid UTF-8. A source
+  // entry is checked in the pass that checks its CRC-32, so decoding it and
+  // telling both read it once; content that was put is checked here.
+  base::Result<Text> read_text(size_t index, std::string& buffer) const;
+
   // Gives the entry named `name` this content (a file entry), in its place
   // or at the end.
   void put(std::string name, std::string content);
@@ -105,11 +118,14 @@ class Package {
     bool directory = false;
     std::optional<size_t> source;        // index in the source archive
     std::optional<std::string> content;  // what was put
-    mutable std::optional<std::string> decoded = std::nullopt;  // the source entry, kept
+    mutable std::optional<ByteBuffer> decoded = std::nullopt;  // the source entry, kept
     mutable bool verified = false;  // the source entry was decoded and checked
+    mutable ZipReader::Utf8 utf8 = ZipReader::Utf8::kUnchecked;  // of the source entry, once decoded
   };
   Package(std::unique_ptr<std::string> archive, ZipReader reader);
   void reindex();
+  // Decodes and checks a source entry, kept or into `buffer`, as read does.
+  base::Result<std::string_view> decode(const Entry& e, std::string& buffer) const;
 
   std::unique_ptr<std::string> archive_;  // stable address: the reader views it
   std::optional<ZipReader> reader_;  // none for a package built from nothing

@@ -1,6 +1,7 @@
 #include "zip/read_file.h"
 
 #include "base/read_file.h"
+#include "base/system_error_text.h"
 
 namespace zip {
 
@@ -14,7 +15,7 @@ base::Result<std::string> read_file(const std::filesystem::path& path) {
     return base::Error("файл слишком велик (более " + std::to_string(kMaxPackageSize >> 20) +
                        " МБ)");
   }
-  return base::Error(bytes.error().message());
+  return base::Error(base::system_error_text(bytes.error()));
 }
 
 }  // namespace zip

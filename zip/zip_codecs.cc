@@ -176,7 +176,7 @@ libdeflate_decompressor* whole_buffer_decoder() {
 }
 
 // True when `data` inflated to exactly `out.size()` bytes in one call.
-bool inflate_whole(std::string_view data, std::string& out) {
+bool inflate_whole(std::string_view data, std::span<char> out) {
   libdeflate_decompressor* d = whole_buffer_decoder();
   if (d == nullptr) return false;
   size_t produced = 0;
@@ -200,6 +200,29 @@ base::Status decompress_into(uint16_t method, std::string_view data, uint64_t ex
   auto decoded = decompress(method, data, expected_size);
   if (!decoded.ok()) return base::Error(decoded.error());
   out = std::move(decoded).value();
+  return {};
+}
+
+bool sized_up_front(uint16_t method, std::string_view data, uint64_t expected_size) {
+  if (method == static_cast<uint16_t>(ZipMethod::kStored)) return data.size() == expected_size;
+  return method == static_cast<uint16_t>(ZipMethod::kDeflate) && plausible_for_whole_buffer(data, expected_size);
+}
+
+base::Status decompress_to(uint16_t method, std::string_view data, std::span<char> out) {
+  if (method == static_cast<uint16_t>(ZipMethod::kStored)) {
+    if (data.size() != out.size()) return base::Error("размеры несжатой записи не совпадают");
+    std::copy(data.begin(), data.end(), out.begin());
+    return {};
+  }
+  if (method == static_cast<uint16_t>(ZipMethod::kDeflate) && plausible_for_whole_buffer(data, out.size()) &&
+      inflate_whole(data, out)) {
+    return {};
+  }
+  // Another method, or damaged or mis-declared Deflate data: the streaming
+  // decoders bound the output and name the fault.
+  auto decoded = decompress(method, data, out.size());
+  if (!decoded.ok()) return base::Error(decoded.error());
+  std::copy(decoded->begin(), decoded->end(), out.begin());
   return {};
 }
 

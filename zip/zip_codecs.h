@@ -7,13 +7,15 @@
 // plausible for its compressed size is decoded in one call into a buffer of
 // exactly that size; anything else, and any stream that fails there, goes
 // through the streaming decoders, which grow their buffer only as data comes
-// out and name what is wrong. Thread-safe: each thread keeps its own
+// out and name what is wrong. decompress_to writes into memory the caller
+// sized, so nothing is zero-filled first. Thread-safe: each thread keeps its own
 // whole-buffer decoder.
 // Errors: a short text naming what is wrong with the data.
 #ifndef BLANKO_ZIP_ZIP_CODECS_H_
 #define BLANKO_ZIP_ZIP_CODECS_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,18 @@ base::Result<std::string> decompress(uint16_t method, std::string_view data,
 // `out` holds unspecified bytes.
 base::Status decompress_into(uint16_t method, std::string_view data, uint64_t expected_size,
                              std::string& out);
+
+// Whether a buffer of the declared size may be taken before decoding:
+// stored data of that size, or Deflate data that can expand to it and that
+// the whole-buffer decoder takes. For anything else decompress, whose
+// buffer grows only as data comes out, keeps a tiny hostile input from
+// earning a large buffer.
+bool sized_up_front(uint16_t method, std::string_view data, uint64_t expected_size);
+
+// As decompress, into `out`, which has exactly the expected size; every
+// byte of it is written, none is cleared first. Deflate data of a plausible
+// size is decoded straight into it. On failure `out` holds unspecified bytes.
+base::Status decompress_to(uint16_t method, std::string_view data, std::span<char> out);
 
 // The CRC-32 of ZIP headers.
 uint32_t crc32(std::string_view data);

@@ -1,6 +1,11 @@
 #include "zip/zip_reader.h"
 
+#include <libdeflate.h>
+
+#include <algorithm>
 #include <optional>
+
+#include "base/utf8.h"
 
 #include "zip/zip_codecs.h"
 
@@ -111,11 +116,23 @@ base::Result<Directory> find_directory(std::string_view a) {
   if (dir.offset > a.size() || dir.size > a.size() - dir.offset) {
     return base::Error("центральный каталог выходит за пределы файла");
   }
-  // Each record takes at least 46 bytes: a larger count is a lie.
-  if (dir.count > dir.size / kCentralSize) {
-    return base::Error("неверное число записей в центральном каталоге");
-  }
   return dir;
+}
+
+// Why an entry's name cannot stand in a package, or nothing: a name that an
+// unpacking tool would put outside its folder, or read as a Windows path.
+std::optional<std::string> bad_name(std::string_view name) {
+  if (name.starts_with('/')) return "начинается с корня";
+  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
+    return "начинается с буквы диска";
+  }
+  if (name.find('\\') != std::string_view::npos) return "содержит обратную косую черту";
+  for (size_t start = 0; start <= name.size();) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    if (name.substr(start, end - start) == "..") return "содержит переход «..» в папку выше";
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 // Fills in the sizes and offset that a ZIP64 extra field carries.
@@ -160,11 +177,13 @@ bool ZipEntry::is_directory() const {
 base::Result<ZipReader> ZipReader::open(std::string_view a) {
   auto dir = find_directory(a);
   if (!dir.ok()) return base::Error(dir.error());
+  // The directory is read whole, by its size: the count the end record
+  // gives is only checked against it, so no entry is passed over.
   Cursor c(a.substr(static_cast<size_t>(dir->offset), static_cast<size_t>(dir->size)));
   std::vector<ZipEntry> entries;
-  entries.reserve(static_cast<size_t>(dir->count));
+  entries.reserve(static_cast<size_t>(std::min(dir->count, dir->size / kCentralSize)));
   uint64_t total = 0;
-  for (uint64_t i = 0; i < dir->count; ++i) {
+  for (uint64_t i = 0; c.has(1); ++i) {
     if (!c.has(kCentralSize) || c.u32() != kCentralHeader) {
       return base::Error("повреждён центральный каталог (запись " + std::to_string(i + 1) + ")");
     }
@@ -185,6 +204,7 @@ base::Result<ZipReader> ZipReader::open(std::string_view a) {
       return base::Error("повреждён центральный каталог (запись " + std::to_string(i + 1) + ")");
     }
     e.name = std::string(c.take(name_len));
+    if (auto why = bad_name(e.name)) return base::Error("имя записи " + quoted(e) + " " + *why);
     if (auto st = apply_zip64_extra(c.take(extra_len), e); !st.ok()) {
       return base::Error(st.error() + " «" + e.name + "»");
     }
@@ -201,6 +221,16 @@ base::Result<ZipReader> ZipReader::open(std::string_view a) {
     }
     total += e.uncompressed_size;
     entries.push_back(std::move(e));
+  }
+  // A record right after the directory as declared means the end record
+  // cuts the directory short.
+  const uint64_t after = dir->offset + dir->size;
+  if (entries.size() != dir->count ||
+      (a.size() - after >= 4 && u32_at(a, static_cast<size_t>(after)) == kCentralHeader)) {
+    return base::Error("число записей в конце центрального каталога (" + std::to_string(dir->count) + ") " +
+                       (entries.size() != dir->count
+                            ? "не совпадает с числом записей в каталоге (" + std::to_string(entries.size()) + ")"
+                            : std::string("меньше, чем записей в каталоге")));
   }
   return ZipReader(a, std::move(entries));
 }
@@ -279,6 +309,29 @@ base::Status ZipReader::read_into(size_t index, std::string_view data, std::stri
   }
   if (crc32(out) != e.crc32) return base::Error("запись " + quoted(e) + ": неверная контрольная сумма CRC-32");
   return {};
+}
+
+base::Result<ZipReader::Utf8> ZipReader::read_to(size_t index, std::string_view data, std::span<char> out,
+                                                 bool check_utf8) const {
+  const ZipEntry& e = entries_[index];
+  if (auto st = check_local_header(index, data); !st.ok()) return base::Error(st.error());
+  if (auto st = decompress_to(e.method, data, out); !st.ok()) {
+    return base::Error("запись " + quoted(e) + ": " + st.error());
+  }
+  // Steps small enough to stay in the first-level cache between the two.
+  constexpr size_t kStep = size_t{16} << 10;
+  const std::string_view text(out.data(), out.size());
+  uint32_t crc = 0;
+  size_t utf8_at = check_utf8 ? 0 : std::string_view::npos;
+  for (size_t at = 0; at < text.size();) {
+    const size_t until = std::min(text.size(), at + kStep);
+    crc = libdeflate_crc32(crc, text.data() + at, until - at);
+    if (utf8_at < until) utf8_at = base::check_utf8(text, utf8_at, until);
+    at = until;
+  }
+  if (crc != e.crc32) return base::Error("запись " + quoted(e) + ": неверная контрольная сумма CRC-32");
+  if (!check_utf8) return Utf8::kUnchecked;
+  return utf8_at == std::string_view::npos ? Utf8::kInvalid : Utf8::kValid;
 }
 
 }  // namespace zip

@@ -1,7 +1,12 @@
 // Reading ZIP archives held in memory.
 //
 // ZipReader parses the central directory of an archive (ZIP64 included) and
-// decodes entries one at a time, in index order or by index. Entries may be
+// decodes entries one at a time, in index order or by index. The directory
+// is read whole, by the size and offset its end record gives; an end record
+// whose entry count disagrees with the directory is refused, so no entry is
+// ever passed over. An entry name that is absolute ("/x", "C:x"), holds a
+// ".." part or a backslash is refused: such a name would lead an unpacking
+// tool outside its folder. Entries may be
 // stored or compressed with Deflate, BZIP2, XZ or Zstandard; encrypted
 // entries and other methods are refused when opened. The sizes the directory
 // declares are bounded, each entry's by kMaxEntrySize and their sum by
@@ -19,6 +24,7 @@
 #define BLANKO_ZIP_ZIP_READER_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +59,8 @@ class ZipReader {
  public:
   // Reads the central directory of `archive`; refuses an archive with an
   // entry that declares more than kMaxEntrySize bytes, or whose entries
-  // declare more than kMaxArchiveSize bytes in all.
+  // declare more than kMaxArchiveSize bytes in all, or a count or an entry
+  // name as above.
   static base::Result<ZipReader> open(std::string_view archive);
 
   const std::vector<ZipEntry>& entries() const { return entries_; }
@@ -71,6 +78,17 @@ class ZipReader {
   // As read, into `out`, whose storage is reused from entry to entry. On
   // failure `out` holds unspecified bytes.
   base::Status read_into(size_t index, std::string_view data, std::string& out) const;
+
+  // Whether the content was checked to be UTF-8 text, and what was found.
+  enum class Utf8 { kUnchecked, kValid, kInvalid };
+
+  // As read_into, into `out`, which has exactly the declared size and whose
+  // bytes are all written, none cleared first. With `check_utf8` the pass
+  // that computes the CRC-32 also checks whether the content is valid UTF-8,
+  // step by step while each step's bytes are still in the cache, so a text
+  // is read once for both. On failure `out` holds unspecified bytes.
+  // REQUIRES: out.size() == entries()[index].uncompressed_size.
+  base::Result<Utf8> read_to(size_t index, std::string_view data, std::span<char> out, bool check_utf8) const;
 
  private:
   // Whether the local header of entry `index` (and its data descriptor,

@@ -241,6 +241,13 @@ TEST(ZipReader, RefusesDamagedAndHostileArchives) {
     }
     EXPECT_EQ(!data.ok(), c.at_open);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    // A package decodes into a buffer of the declared size: refused alike.
+    auto package = Package::open(c.archive);
+    ASSERT_TRUE(package.ok()) << package.error();
+    std::string buffer;
+    auto text = package->read_text(0, buffer);
+    ASSERT_FALSE(text.ok());
+    EXPECT_NE(text.error().find(c.error), std::string::npos) << text.error();
   }
 }
 
@@ -275,6 +282,51 @@ TEST(ZipReader, RefusesFilesThatAreNoArchive) {
     SCOPED_TRACE(in.size());
     EXPECT_FALSE(ZipReader::open(in).ok());
   }
+}
+
+// The directory is read by its size: an end record whose count disagrees
+// with it, or that cuts it short, is refused rather than trusted, and so is
+// a name that an unpacking tool would put outside its folder.
+TEST(ZipReader, ReadsTheWholeDirectoryAndRefusesUnsafeNames) {
+  const std::string archive = raw_zip({entry("a.xml", 0, kText), entry("b.xml", 0, kText), entry("c.xml", 0, kText)});
+  // Sets the end record's field that starts `from_end` bytes before the end.
+  auto set = [](std::string s, size_t from_end, uint64_t v, int n) {
+    std::string f;
+    le(f, v, n);
+    s.replace(s.size() - from_end, static_cast<size_t>(n), f);
+    return s;
+  };
+  auto counting = [&](uint64_t count) { return set(set(archive, 14, count, 2), 12, count, 2); };
+  struct Case {
+    const char* what;
+    std::string archive;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"count too small", counting(1),
+       "число записей в конце центрального каталога (1) не совпадает с числом записей в каталоге (3)"},
+      {"count too large", counting(4), "(4) не совпадает с числом записей в каталоге (3)"},
+      {"size and count cut to one record", set(counting(1), 10, 46 + 5, 4),
+       "число записей в конце центрального каталога (1) меньше, чем записей в каталоге"},
+      {"absolute", raw_zip({entry("/etc/x.xml", 0, kText)}), "имя записи «/etc/x.xml» начинается с корня"},
+      {"climbs out", raw_zip({entry("../../../../x", 0, kText)}), "«../../../../x» содержит переход «..»"},
+      {"climbs out inside", raw_zip({entry("word/../../x.xml", 0, kText)}), "содержит переход «..»"},
+      {"ends climbing", raw_zip({entry("word/..", 0, kText)}), "содержит переход «..»"},
+      {"backslash", raw_zip({entry("word\\document.xml", 0, kText)}), "содержит обратную косую черту"},
+      {"drive letter", raw_zip({entry("C:/x.xml", 0, kText)}), "«C:/x.xml» начинается с буквы диска"},
+      {"drive-relative", raw_zip({entry("d:x.xml", 0, kText)}), "начинается с буквы диска"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto reader = ZipReader::open(c.archive);
+    ASSERT_FALSE(reader.ok());
+    EXPECT_NE(reader.error().find(c.error), std::string::npos) << reader.error();
+  }
+  auto whole = ZipReader::open(archive);
+  ASSERT_TRUE(whole.ok()) << whole.error();
+  EXPECT_EQ(whole->entries().size(), 3u);
+  // Dots that are no ".." part are a name like any other.
+  EXPECT_TRUE(ZipReader::open(raw_zip({entry("word/a..b/...xml", 0, kText)})).ok());
 }
 
 // Many entries may share one small compressed stream, each inflating to the
@@ -437,7 +489,7 @@ TEST_F(ZipWriterTest, InterleavedArchivesShareTheCompressorSafely) {
 TEST_F(ZipWriterTest, CreateReportsTheSystemError) {
   auto writer = ZipWriter::create(dir_ / "missing" / "out.zip", DosTime{});
   ASSERT_FALSE(writer.ok());
-  EXPECT_EQ(writer.error(), "No such file or directory");
+  EXPECT_EQ(writer.error(), "файл или папка не найдены (No such file or directory)");
 }
 
 using PackageTest = base::FolderTest;
@@ -482,6 +534,34 @@ TEST_F(PackageTest, RewritesOnlyWhatChanged) {
     EXPECT_EQ(reader->read(i, reader->open_entry(i).value()).value(), expected[i].content);
   }
   EXPECT_EQ(reader->open_entry(0).value(), deflate(kText));  // copied, not compressed again
+}
+
+// Whether a part is UTF-8 is learnt as it is decoded, by every method, and
+// for content put in its place.
+TEST_F(PackageTest, TellsWhetherATextIsUtf8) {
+  const std::string latin1 = "Stra\xDF" "e " + kText;
+  auto package = Package::open(raw_zip({entry("deflate.xml", 8, deflate(kLongText), kLongText),
+                                        entry("stored.xml", 0, kText), entry("bzip2.xml", 12, bzip2(kText)),
+                                        entry("latin1.xml", 8, deflate(latin1), latin1),
+                                        entry("latin1.bin", 12, bzip2(latin1), latin1)}));
+  ASSERT_TRUE(package.ok()) << package.error();
+  package->put("put.xml", kText);
+  package->put("put.bin", latin1);
+  const std::pair<const char*, bool> expected[] = {{"deflate.xml", true}, {"stored.xml", true},
+                                                   {"bzip2.xml", true},   {"latin1.xml", false},
+                                                   {"latin1.bin", false}, {"put.xml", true},
+                                                   {"put.bin", false}};
+  std::string buffer;
+  for (const auto& [name, utf8] : expected) {
+    SCOPED_TRACE(name);
+    // Twice: the second answer comes from what the first read kept.
+    for (int round = 0; round < 2; ++round) {
+      auto text = package->read_text(*package->find(name), buffer);
+      ASSERT_TRUE(text.ok()) << text.error();
+      EXPECT_EQ(text->utf8, utf8);
+      EXPECT_EQ(text->bytes, package->read(*package->find(name), buffer).value());
+    }
+  }
 }
 
 // An entry copied as it stands is still decoded and checked: a damaged one

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/system_error_text.h"
 #include "base/utf8.h"
 #include "zip/deflater.h"
 #include "zip/zip_codecs.h"
@@ -37,7 +38,7 @@ uint16_t name_flags(std::string_view name) {
   return !ascii && base::is_valid_utf8(name) ? kFlagUtf8 : 0;
 }
 
-std::string system_error(int err) { return std::strerror(err); }
+std::string system_error(int err) { return base::system_error_text(err); }
 
 // The thread's Deflater, made on first use; kept between archives with an
 // output buffer of at most kKeptOutput bytes.

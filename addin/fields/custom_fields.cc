@@ -8,6 +8,7 @@
 #include "base/json_depth.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "base/trim.h"
 #include "core/paths.h"
 
@@ -18,6 +19,18 @@ using Json = nlohmann::ordered_json;
 
 constexpr char kFileName[] = "addin-fields.json";
 constexpr char kTempName[] = "addin-fields.json.tmp";
+
+// The pane's dialog takes no more than these, in characters.
+constexpr size_t kMaxKeyChars = 60;
+constexpr size_t kMaxLabelChars = 80;
+constexpr size_t kMaxCategoryChars = 60;
+
+// Characters of UTF-8 text: bytes that begin a character.
+size_t char_count(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -102,7 +115,7 @@ base::Status save_custom(const std::vector<CustomField>& fields) {
   const std::filesystem::path target = custom_fields_path();
   auto written = base::replace_file(target, target.parent_path() / kTempName,
                                     custom_fields_document(fields));
-  if (!written.ok()) return base::Error(written.error().message());
+  if (!written.ok()) return base::Error(base::system_error_text(written.error()));
   return {};
 }
 
@@ -114,8 +127,15 @@ base::Result<CustomField> add_custom(std::string_view key_text, std::string_view
         "Ключ может содержать только латинские буквы, цифры и «_», и не может начинаться с "
         "цифры. Пример: my_field");
   }
+  if (char_count(key) > kMaxKeyChars) return base::Error("Ключ длиннее 60 символов.");
   if (builtin_keys().count(key) != 0) {
     return base::Error("Поле «" + key + "» уже есть среди готовых.");
+  }
+  const std::string trimmed_label = base::trim(label);
+  if (char_count(trimmed_label) > kMaxLabelChars) return base::Error("Название длиннее 80 символов.");
+  const std::string trimmed_category = base::trim(category);
+  if (char_count(trimmed_category) > kMaxCategoryChars) {
+    return base::Error("Раздел длиннее 60 символов.");
   }
   std::lock_guard<std::mutex> hold(lock());
   std::vector<CustomField> list = load_custom();
@@ -124,9 +144,9 @@ base::Result<CustomField> add_custom(std::string_view key_text, std::string_view
   }
   CustomField field;
   field.key = key;
-  field.label = base::trim(label);
+  field.label = trimmed_label;
   if (field.label.empty()) field.label = key;
-  field.category = base::trim(category);
+  field.category = trimmed_category;
   if (field.category.empty()) field.category = kCustomCategory;
   field.created_at = now_local();
   list.push_back(field);

@@ -47,7 +47,10 @@ std::string custom_fields_document(const std::vector<CustomField>& fields);
 
 base::Status save_custom(const std::vector<CustomField>& fields);
 
-// Appends a field after checking its key; answers the stored field.
+// Appends a field after checking it: the key (trimmed) must be valid, at
+// most 60 characters and no built-in key; the trimmed label may have at
+// most 80 characters and the trimmed category at most 60, as the pane's
+// dialog allows. Answers the stored field.
 base::Result<CustomField> add_custom(std::string_view key, std::string_view label,
                                      std::string_view category);
 

@@ -7,6 +7,7 @@
 
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "core/catalogue/temp_data_folder.h"
 
 namespace addin_fields {
@@ -98,6 +99,40 @@ TEST_F(CustomFields, AddRefusesBadBuiltinAndRepeatedKeys) {
   EXPECT_EQ(list[1].key, "My_Field");
 }
 
+// The dialog's limits, in characters (a Cyrillic letter is two bytes), after
+// trimming; a refused field leaves no file behind.
+TEST_F(CustomFields, AddHoldsKeyLabelAndCategoryToTheDialogsLimits) {
+  auto repeat = [](const std::string& piece, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string key, label, category;
+    std::string error;  // empty: stored
+  } cases[] = {
+      {"all at their limits", repeat("k", 60), " " + repeat("ж", 80) + " ", repeat("ё", 60) + "\t", ""},
+      {"a key of 61", repeat("k", 61), "", "", "Ключ длиннее 60 символов."},
+      {"a key of 65,000", repeat("k", 65000), "", "", "Ключ длиннее 60 символов."},
+      {"a label of 81", "a", repeat("ж", 81), "", "Название длиннее 80 символов."},
+      {"a category of 61", "b", "", repeat("ё", 61), "Раздел длиннее 60 символов."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(custom_fields_path());
+    auto added = add_custom(c.key, c.label, c.category);
+    if (c.error.empty()) {
+      ASSERT_TRUE(added.ok()) << added.error();
+      EXPECT_EQ(load_custom().size(), 1u);
+    } else {
+      ASSERT_FALSE(added.ok());
+      EXPECT_EQ(added.error(), c.error);
+      EXPECT_FALSE(std::filesystem::exists(custom_fields_path()));
+    }
+  }
+}
+
 TEST_F(CustomFields, LaterAddsKeepEarlierFieldsUnchanged) {
   write(R"({"fields":[{"key":"a1","label":"A","category":"C","createdAt":"2025-03-07T09:05:01"}]})");
   ASSERT_TRUE(add_custom("b2", "B", "").ok());
@@ -169,7 +204,7 @@ TEST_F(CustomFields, SaveFailureIsTheSystemMessageAndKeepsTheOldFile) {
   std::filesystem::create_directories(data_.data_dir() / "addin-fields.json.tmp");
   auto added = add_custom("b", "", "");
   ASSERT_FALSE(added.ok());
-  EXPECT_EQ(added.error(), std::make_error_code(std::errc::is_a_directory).message());
+  EXPECT_EQ(added.error(), base::system_error_text(std::make_error_code(std::errc::is_a_directory)));
   EXPECT_EQ(file(), before);
 }
 

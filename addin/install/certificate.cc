@@ -17,6 +17,7 @@
 #include "base/base64.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "core/paths.h"
 
 namespace word_addin {
@@ -78,7 +79,7 @@ base::Result<std::optional<std::string>> read_pem(const std::filesystem::path& f
   if (text.ok()) return std::optional<std::string>(std::move(*text));
   if (text.error() == std::errc::no_such_file_or_directory) return std::optional<std::string>();
   if (text.error() == std::errc::file_too_large) return std::optional<std::string>(std::string());
-  return base::Error(failure + text.error().message());
+  return base::Error(failure + base::system_error_text(text.error()));
 }
 
 bool add_extension(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
@@ -156,17 +157,17 @@ base::Result<CertPaths> ensure_certificate() {
   if (!pair.ok()) return base::Error(pair.error());
   auto key_path = files.second;
   auto key_written = base::replace_file(key_path, key_path.string() + ".tmp", pair->second, 0600);
-  if (!key_written.ok()) return base::Error("Не удалось сохранить ключ: " + key_written.error().message());
+  if (!key_written.ok()) return base::Error("Не удалось сохранить ключ: " + base::system_error_text(key_written.error()));
   auto cert_written = base::replace_file(files.first, files.first.string() + ".tmp", pair->first, 0644);
   if (!cert_written.ok()) {
-    return base::Error("Не удалось сохранить сертификат: " + cert_written.error().message());
+    return base::Error("Не удалось сохранить сертификат: " + base::system_error_text(cert_written.error()));
   }
   return files;
 }
 
 base::Result<std::string> pem_der(const std::filesystem::path& file) {
   auto text = base::read_file(file);
-  if (!text.ok()) return base::Error(text.error().message());
+  if (!text.ok()) return base::Error(base::system_error_text(text.error()));
   return pem_text_der(*text);
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "core/catalogue/temp_data_folder.h"
 
 namespace word_addin {
@@ -183,7 +184,7 @@ TEST_F(Certificate, UnreadableFileFailsAndReplacesNothing) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   ASSERT_FALSE(starved.ok());
   EXPECT_EQ(starved.error(), "Не удалось прочитать сертификат: " +
-                                 std::make_error_code(std::errc::too_many_files_open).message());
+                                 base::system_error_text(std::make_error_code(std::errc::too_many_files_open)));
 
   // A folder in the key's place.
   const auto moved = key_path.string() + ".saved";
@@ -192,7 +193,7 @@ TEST_F(Certificate, UnreadableFileFailsAndReplacesNothing) {
   auto folder = ensure_certificate();
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error(), "Не удалось прочитать ключ: " +
-                                std::make_error_code(std::errc::is_a_directory).message());
+                                base::system_error_text(std::make_error_code(std::errc::is_a_directory)));
   EXPECT_TRUE(std::filesystem::is_directory(key_path / "x"));
   std::filesystem::remove_all(key_path);
   std::filesystem::rename(moved, key_path);
@@ -209,7 +210,7 @@ TEST_F(Certificate, FailureToWriteTheKeyWritesNoCertificate) {
   auto made = ensure_certificate();
   ASSERT_FALSE(made.ok());
   EXPECT_EQ(made.error(), "Не удалось сохранить ключ: " +
-                              std::make_error_code(std::errc::is_a_directory).message());
+                              base::system_error_text(std::make_error_code(std::errc::is_a_directory)));
   EXPECT_FALSE(std::filesystem::exists(certs / "localhost.pem"));
 }
 
@@ -243,7 +244,7 @@ TEST(PemDer, ReadsStrictlyAndDigests) {
   }
   auto missing = pem_der(data.data_dir() / "none.pem");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), std::make_error_code(std::errc::no_such_file_or_directory).message());
+  EXPECT_EQ(missing.error(), base::system_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
 
   EXPECT_EQ(cert_thumbprint("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
 }

@@ -9,6 +9,7 @@
 #include "addin/install/certificate.h"
 #include "base/read_file.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "base/utf8.h"
 #include "core/paths.h"
 
@@ -37,7 +38,7 @@ base::Status overwrite(const std::filesystem::path& file, std::string_view bytes
   if (auto written = base::replace_file(file, temp, bytes); !written.ok()) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
-    return base::Error(written.error().message());
+    return base::Error(base::system_error_text(written.error()));
   }
   return {};
 }

@@ -218,7 +218,7 @@ TEST_F(Installation, ManifestCopyThatCannotBeWritten) {
   InstallResult result = install_manifest(env());
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.cert);
-  EXPECT_EQ(result.message, "Не удалось скопировать манифест:\nIs a directory");
+  EXPECT_EQ(result.message, "Не удалось скопировать манифест:\nэто папка, а не файл (Is a directory)");
 }
 
 TEST_F(Installation, Removal) {

@@ -22,12 +22,22 @@
 #include "addin/install/openssl_handles.h"
 #include "addin/server/connection.h"
 #include "base/read_file.h"
+#include "base/system_error_text.h"
 
 namespace addin_server {
 namespace {
 
 namespace asio = boost::asio;
 using boost::system::error_code;
+
+// A socket error in the words of every other system error the user reads.
+std::string system_text(const error_code& ec) {
+  if (ec.category() == boost::system::system_category() ||
+      ec.category() == boost::system::generic_category()) {
+    return base::system_error_text(ec.value());
+  }
+  return "системная ошибка (" + ec.message() + ")";
+}
 
 // The server thread has no stop and runs until the process ends, possibly in
 // the middle of a handshake. OpenSSL's own clean-up at exit would free its
@@ -86,9 +96,9 @@ bool is_passing(const error_code& ec) {
 
 // Accepts connections and hands each to its own asynchronous handling until
 // accepting fails for good; `failure` then holds the reason. At most
-// kMaxConnections are open: past that, the oldest one still reading its
-// request is closed for the newcomer, and while none is reading, accepting
-// waits.
+// kMaxConnections are open: past that, one still reading its request is
+// closed for the newcomer (connection.h says which), and while none is
+// reading, accepting waits.
 class Listener {
  public:
   // REQUIRES: `connections` outlives `io` (which may hold connections until
@@ -111,7 +121,7 @@ class Listener {
     acceptor_.async_accept([this, round = round_](error_code ec, asio::ip::tcp::socket socket) {
       if (round != round_) return;  // abandoned by restart()
       if (!ec) {
-        if (connections_.full()) connections_.close_oldest_reading();
+        if (connections_.full()) connections_.make_room();
         try {
           serve_connection(std::move(socket), tls_, connections_);
         } catch (const std::bad_alloc&) {
@@ -169,7 +179,7 @@ std::string serve(asio::io_context& io, Listener& listener) {
         listener.restart();
       }
       io.run();
-      return listener.failure ? listener.failure.message() : "the listener stopped";
+      return listener.failure ? system_text(listener.failure) : "приём соединений остановлен";
     } catch (const std::bad_alloc&) {
       std::this_thread::sleep_for(kAllocationRetry);  // memory may come back in a moment
     } catch (const std::exception& e) {
@@ -182,9 +192,9 @@ void run_server(uint16_t port) {
   auto files = word_addin::ensure_certificate();
   if (!files.ok()) return set_error("Не удалось подготовить сертификат: " + files.error());
   auto cert_pem = base::read_file(files->first);
-  if (!cert_pem.ok()) return set_error("Не удалось прочитать сертификат: " + cert_pem.error().message());
+  if (!cert_pem.ok()) return set_error("Не удалось прочитать сертификат: " + base::system_error_text(cert_pem.error()));
   auto key_pem = base::read_file(files->second);
-  if (!key_pem.ok()) return set_error("Не удалось прочитать ключ: " + key_pem.error().message());
+  if (!key_pem.ok()) return set_error("Не удалось прочитать ключ: " + base::system_error_text(key_pem.error()));
 
   auto tls = make_tls(*cert_pem, *key_pem);
   if (!tls.ok()) return set_error("Не удалось запустить сервер: " + tls.error());
@@ -198,7 +208,7 @@ void run_server(uint16_t port) {
         return set_error("Порт " + std::to_string(kPort) +
                          " занят. Закройте другую копию Blanko или освободите порт.");
       }
-      return set_error("Не удалось запустить сервер: " + ec.message());
+      return set_error("Не удалось запустить сервер: " + system_text(ec));
     }
     {
       GuardedState& s = state();

@@ -35,27 +35,23 @@ constexpr char kTooLarge[] = "слишком большой запрос";
 // connection or two at a time are not worth the walk over the heap.
 constexpr size_t kCrowd = 8;
 
-// A fault in the client's bytes (worth an answer), as opposed to the
-// connection ending or timing out (nobody left to answer).
-bool is_malformed(const error_code& ec) {
-  if (ec.category() != http::make_error_code(http::error::bad_method).category()) return false;
-  return ec != http::error::end_of_stream && ec != http::error::partial_message &&
-         ec != http::error::short_read && ec != http::error::need_more;
-}
-
 }  // namespace
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(asio::ip::tcp::socket socket, asio::ssl::context& tls, Connections& connections)
-      : stream_(beast::tcp_stream(std::move(socket)), tls), buffer_(kBufferLimit), connections_(connections) {
+      : stream_(beast::tcp_stream(std::move(socket)), tls),
+        buffer_(kBufferLimit),
+        connections_(connections),
+        silence_(stream_.get_executor()) {
     place_ = connections_.add(this);
   }
   ~Connection() { unlist(); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  bool reading() const { return reading_; }
+  bool reading() const { return stage_ != Stage::kAnswering; }
+  bool silent() const { return stage_ == Stage::kSilent; }
 
   // Closes the connection to make room for a newer one; its pending steps
   // end with an error and let it go.
@@ -64,33 +60,87 @@ class Connection : public std::enable_shared_from_this<Connection> {
     close();
   }
 
+  // Nothing is read until the client has sent something: until then the
+  // connection is silent, the first to give way to a newer one.
   void start() {
-    tcp().expires_after(kRequestDeadline);
-    stream_.async_handshake(asio::ssl::stream_base::server,
-                            [self = shared_from_this()](error_code ec) { self->on_handshake(ec); });
+    deadline_ = std::chrono::steady_clock::now() + kRequestDeadline;
+    silence_.expires_at(deadline_);
+    silence_.async_wait([self = shared_from_this()](error_code ec) {
+      if (!ec) self->close();  // nothing came in time
+    });
+    tcp().socket().async_wait(asio::socket_base::wait_read,
+                              [self = shared_from_this()](error_code ec) { self->on_first_bytes(ec); });
   }
 
  private:
+  enum class Stage {
+    kSilent,      // nothing received yet
+    kExchanging,  // the handshake or the request under way
+    kAnswering,   // the request read or refused
+  };
+
   beast::tcp_stream& tcp() { return beast::get_lowest_layer(stream_); }
+
+  void on_first_bytes(error_code ec) {
+    silence_.cancel();
+    if (ec || !tcp().socket().is_open()) return;
+    stage_ = Stage::kExchanging;
+    tcp().expires_at(deadline_);
+    stream_.async_handshake(asio::ssl::stream_base::server,
+                            [self = shared_from_this()](error_code e) { self->on_handshake(e); });
+  }
 
   void on_handshake(error_code ec) {
     if (ec) return;
     parser_.header_limit(static_cast<std::uint32_t>(kHeaderBytes));
     // Lengths are the router's to judge; no body is read before it has.
     parser_.body_limit(std::numeric_limits<std::uint64_t>::max());
-    http::async_read_header(stream_, buffer_, parser_,
-                            [self = shared_from_this()](error_code e, size_t) { self->on_header(e); });
+    read_header();
   }
 
-  void on_header(error_code ec) {
-    if (ec == http::error::header_limit) return refuse(431, kTooLarge);
-    if (ec) {
-      if (is_malformed(ec)) return refuse(400, "не удалось прочитать запрос: " + ec.message());
-      return;
+  // The header block is read here rather than by the library's reader, so
+  // that every byte the parser takes is seen: the parser joins a folded
+  // line to the one before it without telling.
+  void read_header() {
+    const size_t room = std::min(buffer_.max_size() - buffer_.size(), kHeaderBytes);
+    if (room == 0) return refuse(431, kTooLarge);
+    stream_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](error_code ec, size_t n) {
+      self->on_header_bytes(ec, n);
+    });
+  }
+
+  void on_header_bytes(error_code ec, size_t n) {
+    buffer_.commit(n);
+    if (ec) return;  // the client went or the deadline passed: nobody to answer
+    error_code parsed;
+    const auto bytes = buffer_.data();
+    const size_t used = parser_.put(bytes, parsed);
+    note_header_bytes(std::string_view(static_cast<const char*>(bytes.data()), used));
+    buffer_.consume(used);
+    if (parsed == http::error::need_more) return read_header();
+    if (parsed == http::error::header_limit) return refuse(431, kTooLarge);
+    if (parsed) return refuse(400, "не удалось прочитать запрос: " + parsed.message());
+    if (!parser_.is_header_done()) return read_header();
+    on_header();
+  }
+
+  // Marks the request as folded when a header line begins with white space
+  // (a continuation of the line before, which HTTP no longer allows).
+  void note_header_bytes(std::string_view bytes) {
+    for (char c : bytes) {
+      if ((c == ' ' || c == '\t') && after_line_end_) folded_ = true;
+      after_line_end_ = c == '\n';
     }
+  }
+
+  void on_header() {
+    if (folded_) return refuse(400, "не удалось прочитать запрос: заголовок перенесён на другую строку");
     const auto& header = parser_.get();
     if (static_cast<size_t>(std::distance(header.begin(), header.end())) > kMaxHeaders) {
       return refuse(431, kTooLarge);
+    }
+    if (header.count(http::field::host) != 1) {
+      return refuse(400, "не удалось прочитать запрос: нужен ровно один заголовок Host");
     }
     request_.method = std::string(header.method_string());
     request_.target = std::string(header.target());
@@ -117,14 +167,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void answer() {
-    reading_ = false;
+    stage_ = Stage::kAnswering;
     handle(request_, response_);
     write();
   }
 
   // An answer made here, without the router: the request could not be read.
   void refuse(int status, const std::string& message) {
-    reading_ = false;
+    stage_ = Stage::kAnswering;
     refused_ = true;
     send_error(response_, status, message);
     write();
@@ -198,7 +248,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connections& connections_;
   std::list<Connection*>::iterator place_;
   bool listed_ = true;
-  bool reading_ = true;  // until the request is read or refused
+  Stage stage_ = Stage::kSilent;
+  std::chrono::steady_clock::time_point deadline_;  // for the handshake and the whole request
+  asio::steady_timer silence_;
+  bool after_line_end_ = false;  // the last header byte taken was a line feed
+  bool folded_ = false;          // a header line began with white space
   http::request_parser<http::string_body> parser_;
   Request request_;
   Response response_;
@@ -216,13 +270,18 @@ bool Connections::any_reading() const {
   return false;
 }
 
-bool Connections::close_oldest_reading() {
+bool Connections::make_room() {
+  Connection* oldest_reading = nullptr;
   for (Connection* c : open_) {
-    if (!c->reading()) continue;
-    c->evict();
-    return true;
+    if (c->silent()) {
+      c->evict();
+      return true;
+    }
+    if (oldest_reading == nullptr && c->reading()) oldest_reading = c;
   }
-  return false;
+  if (oldest_reading == nullptr) return false;
+  oldest_reading->evict();
+  return true;
 }
 
 std::list<Connection*>::iterator Connections::add(Connection* connection) {

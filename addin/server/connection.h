@@ -17,11 +17,16 @@
 // Closing earlier would leave bytes unread and reset the connection, which
 // can destroy the answer before the client reads it.
 //
+// A request with a folded header line (one that begins with white space) or
+// without exactly one Host header is refused with 400.
+//
 // At most kMaxConnections are open at once (Connections), so a flood of
 // clients cannot exhaust the process's descriptors or memory: past the cap
-// the oldest connection still reading its request is closed to make room,
-// and while every open connection is past its request, the server accepts
-// no more. When the last connection of a crowd ends, the memory the crowd
+// a connection still reading its request is closed to make room, the oldest
+// of those whose client has sent nothing yet, else the oldest of those in
+// the middle of their handshake or request; a flood of silent connections
+// thus never pushes out a client that is talking. While every open
+// connection is past its request, the server accepts no more. When the last connection of a crowd ends, the memory the crowd
 // took is handed back to the system.
 //
 // Thread safety: everything here runs on the io_context's one thread.
@@ -53,9 +58,10 @@ class Connections {
   // True when some open connection is still reading its request.
   bool any_reading() const;
 
-  // Closes the oldest connection still reading its request; false when there
-  // is none.
-  bool close_oldest_reading();
+  // Closes a connection still reading its request: the oldest one whose
+  // client has sent nothing, else the oldest one still reading. False when
+  // no connection is reading.
+  bool make_room();
 
  private:
   friend class Connection;

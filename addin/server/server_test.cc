@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -340,9 +342,9 @@ TEST_F(Server, BodyLengthLimit) {
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(error_of(refused), "слишком большой запрос");
 
-  // 65536 bytes are read: a valid field with a long label.
-  std::string body = R"({"key":"long","label":")";
-  body += std::string(65536 - body.size() - 2, 'x') + "\"}";
+  // 65536 bytes are read: a valid field, padded with white space.
+  std::string body = R"({"key":"long","label":"x"})";
+  body += std::string(65536 - body.size(), ' ');
   ASSERT_EQ(body.size(), 65536u);
   Answer read = parse(tls_exchange(port_, head + "Content-Length: 65536\r\n\r\n" + body));
   EXPECT_EQ(read.status, 200) << read.body.substr(0, 200);
@@ -698,6 +700,146 @@ TEST_F(Server, ChromiumLoadsThePaneOnceTheCertificateIsTrusted) {
   ::setenv("HOME", saved_home.c_str(), 1);
   ASSERT_TRUE(added.ok() && added->exit_code == 0);
   EXPECT_THAT(load(), HasSubstr("OfficeApp"));
+}
+
+// Every request names its host once, on one line: no Host, two of them or a
+// header line continued on the next is refused before the router sees it.
+TEST_F(Server, HostHeaderAndFoldedLinesAreChecked) {
+  const std::string body = R"({"key":"folded"})";
+  const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+  } cases[] = {
+      {"one Host", "GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n", 200},
+      {"one host in lower case", "GET /api/health HTTP/1.1\r\nhost: localhost\r\n\r\n", 200},
+      {"white space inside a value", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nX-A: 1 \t 2\r\n\r\n", 200},
+      {"no Host", "GET /api/health HTTP/1.1\r\n\r\n", 400},
+      {"no Host, HTTP/1.0", "GET /api/health HTTP/1.0\r\n\r\n", 400},
+      {"two Host", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nHost: localhost\r\n\r\n", 400},
+      {"Host and host", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nhost: other\r\n\r\n", 400},
+      {"folded with a space", "GET /api/health HTTP/1.1\r\nHost: localhost\r\nX-A: 1\r\n 2\r\n\r\n", 400},
+      {"folded with a tab", "GET /api/health HTTP/1.1\r\nX-A: 1\r\n\t2\r\nHost: localhost\r\n\r\n", 400},
+      {"folded Host", "GET /api/health HTTP/1.1\r\nHost:\r\n localhost\r\n\r\n", 400},
+      {"folded content type",
+       "POST /api/custom HTTP/1.1\r\nHost: localhost\r\nContent-Type:\r\n application/json\r\n" + length + "\r\n" +
+           body,
+       400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer answer = parse(tls_exchange(port_, c.text));
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == 400) {
+      EXPECT_THAT(error_of(answer), testing::StartsWith("не удалось прочитать запрос: "));
+      EXPECT_THAT(answer.headers, HasSubstr("Content-Type: application/json; charset=utf-8"));
+    }
+  }
+  EXPECT_TRUE(addin_fields::load_custom().empty());
+}
+
+// Past the cap, connections that have sent nothing give way before clients
+// that are talking: one in the middle of its handshake and one in the middle
+// of its request outlast twice the cap of silent connections opened after
+// them, and are then answered.
+// A TLS client driven through memory buffers, so a test decides exactly when
+// each of its handshake messages goes out and when the server's are read.
+class StepwiseTlsClient {
+ public:
+  explicit StepwiseTlsClient(int fd)
+      : fd_(fd), ctx_(SSL_CTX_new(TLS_client_method())), ssl_(SSL_new(ctx_)),
+        in_(BIO_new(BIO_s_mem())), out_(BIO_new(BIO_s_mem())) {
+    SSL_set_bio(ssl_, in_, out_);
+    SSL_set_connect_state(ssl_);
+  }
+  ~StepwiseTlsClient() {
+    SSL_free(ssl_);
+    SSL_CTX_free(ctx_);
+    ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+  // Sends the client's greeting and nothing more; true when that is all the
+  // handshake could do before hearing from the server.
+  bool greet() {
+    const bool waiting = SSL_get_error(ssl_, SSL_do_handshake(ssl_)) == SSL_ERROR_WANT_READ;
+    return waiting && flush();
+  }
+  // Finishes the handshake, sends `request` and reads the answer until the
+  // server closes the connection.
+  std::string exchange(const std::string& request) {
+    for (int step = 0; step < 100; ++step) {
+      const int r = SSL_do_handshake(ssl_);
+      if (!flush()) return {};
+      if (r == 1) break;
+      if (SSL_get_error(ssl_, r) != SSL_ERROR_WANT_READ || !receive()) return {};
+    }
+    if (SSL_write(ssl_, request.data(), static_cast<int>(request.size())) <= 0 || !flush()) return {};
+    std::string answer;
+    char buffer[4096];
+    for (;;) {
+      const int n = SSL_read(ssl_, buffer, sizeof buffer);
+      if (n > 0) {
+        answer.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      if (!flush() || SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ || !receive()) return answer;
+    }
+  }
+
+ private:
+  bool flush() {
+    char buffer[4096];
+    for (int n; (n = BIO_read(out_, buffer, sizeof buffer)) > 0;) {
+      if (::send(fd_, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) return false;
+    }
+    return true;
+  }
+  bool receive() {
+    char buffer[4096];
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    return n > 0 && BIO_write(in_, buffer, static_cast<int>(n)) == n;
+  }
+
+  int fd_;
+  SSL_CTX* ctx_;
+  SSL* ssl_;
+  BIO* in_;
+  BIO* out_;
+};
+
+TEST_F(Server, TalkingClientsOutlastSilentOnesPastTheCap) {
+  // The handshake begun: the client's greeting sent and the server's answer
+  // come, the client's next step not yet taken.
+  const int fd = test_client::connect_to(port_, 2);
+  ASSERT_GE(fd, 0);
+  StepwiseTlsClient handshaking(fd);
+  ASSERT_TRUE(handshaking.greet());
+  pollfd greeted{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&greeted, 1, 5000), 1);
+
+  // The request begun: its head sent without the blank line that ends it.
+  test_client::TlsClient requesting(port_, 2);
+  ASSERT_TRUE(requesting.ok());
+  ASSERT_TRUE(requesting.send("GET /api/health HTTP/1.1\r\nHost: localhost\r\n"));
+
+  std::vector<int> silent;
+  for (size_t i = 0; i < 2 * kMaxConnections; ++i) silent.push_back(test_client::connect_to(port_));
+  // The last of the silent connections that must give way has been closed.
+  const size_t evicted = silent.size() + 2 - kMaxConnections;
+  pollfd last_evicted{silent[evicted - 1], POLLIN, 0};
+  ASSERT_EQ(::poll(&last_evicted, 1, 5000), 1);
+  char byte;
+  EXPECT_EQ(::recv(silent[evicted - 1], &byte, 1, 0), 0);
+
+  ASSERT_TRUE(requesting.send("\r\n"));
+  EXPECT_EQ(test_client::status_of(requesting.read_all()), 200);
+
+  EXPECT_EQ(test_client::status_of(
+                handshaking.exchange("GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n")),
+            200);
+  for (int s : silent) ::close(s);
 }
 
 }  // namespace

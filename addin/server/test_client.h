@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace addin_server::test_client {
 
@@ -80,7 +81,8 @@ inline uint16_t free_port() {
 // answer while it is still sending.
 class TlsClient {
  public:
-  explicit TlsClient(uint16_t port) : fd_(connect_to(port)) {
+  // `limit_seconds` bounds each send and receive, as for connect_to.
+  explicit TlsClient(uint16_t port, int limit_seconds = 1) : fd_(connect_to(port, limit_seconds)) {
     if (fd_ < 0) return;
     ctx_ = SSL_CTX_new(TLS_client_method());
     SSL_CTX_set_max_proto_version(ctx_, TLS1_2_VERSION);
@@ -236,6 +238,39 @@ inline void huge_header(uint16_t port, const std::atomic<bool>& stop) {
         piece.clear();
       }
     }
+  }
+}
+
+// `count` connections that never send a byte, each opened again as soon as
+// the server closes it (connections are opened without waiting, so a full
+// backlog does not hold the others up); `reopened` counts the reopenings.
+inline void reconnecting_silent(uint16_t port, int count, const std::atomic<bool>& stop,
+                                std::atomic<uint64_t>* reopened = nullptr) {
+  auto open = [port] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);  // completes later
+    return fd;
+  };
+  std::vector<pollfd> connections;
+  for (int i = 0; i < count && !stop; ++i) connections.push_back(pollfd{open(), POLLIN, 0});
+  while (!stop) {
+    if (::poll(connections.data(), connections.size(), 100) <= 0) continue;
+    for (pollfd& c : connections) {
+      if (c.revents == 0 && c.fd >= 0) continue;
+      // Closed by the server (or refused): the server sends nothing else.
+      if (c.fd >= 0) ::close(c.fd);
+      c.fd = open();
+      c.revents = 0;
+      if (reopened != nullptr) ++*reopened;
+    }
+  }
+  for (const pollfd& c : connections) {
+    if (c.fd >= 0) ::close(c.fd);
   }
 }
 

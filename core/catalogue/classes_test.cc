@@ -127,7 +127,7 @@ TEST_F(ClassesTest, Failures) {
   Db db = rw();
   auto missing = get_class(db, 42);
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "Класс не найден: Query returned no rows");
+  EXPECT_EQ(missing.error(), "Класс не найден: в каталоге нет такой записи");
 
   ASSERT_TRUE(db.execute("INSERT INTO classes (name) VALUES (x'00ff')").ok());
   auto unreadable = get_class(db, db.last_insert_rowid());

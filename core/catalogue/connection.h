@@ -6,7 +6,10 @@
 // the file when missing, opens it read-write with foreign keys enforced and
 // brings the schema up to date before handing the connection out.
 // Either fails with "Не удалось открыть {path}: {message}" when SQLite cannot
-// open the file; other failures are the bare system or SQLite message.
+// open the file; open_db_rw with the text of damaged_catalogue.h when the
+// file is no database or is damaged, and with "Не удалось создать папку
+// {folder}: {reason}" when the data folder cannot be made; other failures
+// are the bare SQLite message (in Russian for the file's and the disk's).
 //
 // Every command opens its own connection and drops it before returning;
 // nothing here caches a connection. Thread safety: a connection belongs to

@@ -95,7 +95,8 @@ TEST(ConnectionTest, ReadOnlyConnectionRefusesWrites) {
   ASSERT_TRUE(db.ok());
   auto s = db->exec("INSERT INTO classes (name) VALUES ('x')");
   ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error(), "attempt to write a readonly database");
+  EXPECT_EQ(s.error(),
+            "файл базы данных доступен только для чтения (attempt to write a readonly database)");
 }
 
 TEST(ConnectionTest, UncreatableDataFolderAndUnopenableFile) {
@@ -104,7 +105,8 @@ TEST(ConnectionTest, UncreatableDataFolderAndUnopenableFile) {
   setenv("APPDATA", (folder.root() / "plain").c_str(), 1);
   auto rw = open_db_rw();
   ASSERT_FALSE(rw.ok());
-  EXPECT_EQ(rw.error(), "Not a directory");
+  EXPECT_EQ(rw.error(), "Не удалось создать папку " + (folder.root() / "plain" / "Blanko").string() +
+                           ": часть пути не является папкой (Not a directory)");
 
   setenv("APPDATA", folder.root().c_str(), 1);
   fs::create_directories(db_path());  // a folder where the file belongs

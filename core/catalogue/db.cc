@@ -1,7 +1,27 @@
 #include "core/catalogue/db.h"
 
+#include "base/system_error_text.h"
+
 namespace catalogue {
 namespace {
+
+// What a failure of the environment (the file, the disk) means for the
+// user, or nullptr for a failure SQLite words well enough for the program.
+const char* russian_reason(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB: return "файл не является базой данных";
+    case SQLITE_CORRUPT: return "файл базы данных повреждён";
+    case SQLITE_FULL: return "на диске нет места";
+    case SQLITE_READONLY: return "файл базы данных доступен только для чтения";
+    case SQLITE_CANTOPEN: return "файл базы данных не удаётся открыть";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "база данных занята другой программой";
+    case SQLITE_IOERR: return "ошибка чтения или записи на диске";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "нет прав доступа";
+    default: return nullptr;
+  }
+}
 
 const char* kind_name(int type) {
   switch (type) {
@@ -15,7 +35,19 @@ const char* kind_name(int type) {
 
 }  // namespace
 
-base::Err<std::string> Statement::failure() const { return base::Error(sqlite3_errmsg(db_)); }
+std::string failure_text(sqlite3* db) {
+  const int code = sqlite3_extended_errcode(db);
+  const char* reason = russian_reason(code);
+  if (reason == nullptr) return sqlite3_errmsg(db);
+  const int primary = code & 0xff;
+  const int system = sqlite3_system_errno(db);
+  if (system != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR)) {
+    return std::string(reason) + ": " + base::system_error_text(system);
+  }
+  return std::string(reason) + " (" + sqlite3_errmsg(db) + ")";
+}
+
+base::Err<std::string> Statement::failure() const { return base::Error(failure_text(db_)); }
 
 base::Err<std::string> Statement::column_type_error(int column) const {
   const char* name = sqlite3_column_name(stmt_.get(), column);
@@ -71,7 +103,7 @@ base::Result<Db> Db::open(const std::filesystem::path& path, int flags) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    std::string message = raw ? failure_text(raw) : sqlite3_errstr(rc);
     sqlite3_close_v2(raw);
     return base::Error("Не удалось открыть " + path.string() + ": " + message);
   }
@@ -84,7 +116,7 @@ base::Result<Db> Db::open(const std::filesystem::path& path, int flags) {
 base::Status Db::exec(std::string_view sql) {
   const std::string text(sql);
   if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return base::Error(sqlite3_errmsg(db_.get()));
+    return base::Error(failure_text(db_.get()));
   }
   return {};
 }
@@ -94,7 +126,7 @@ base::Result<Statement> Db::prepare(std::string_view sql) {
   if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
       SQLITE_OK) {
     sqlite3_finalize(stmt);
-    return base::Error(sqlite3_errmsg(db_.get()));
+    return base::Error(failure_text(db_.get()));
   }
   return Statement(db_.get(), stmt);
 }

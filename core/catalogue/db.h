@@ -1,10 +1,15 @@
 // Db and Statement: a thin owner of one SQLite connection and its prepared
 // statements, with every failure turned into an error text.
 //
-// Error texts are SQLite's own message for the failing call, unchanged, or
-// "Query returned no rows" where exactly one row was required. Reading a
-// column checks its storage class: text must be TEXT and integers INTEGER;
-// anything else fails with "Invalid column type {Kind} at index: {i}, name: {n}".
+// Error texts are SQLite's own message for the failing call, or "в каталоге
+// нет такой записи" where exactly one row was required. A failure of the
+// file or the disk (not a database, damaged, disk full, read-only, cannot be
+// opened, busy, I/O, no permission) is said in Russian with SQLite's message
+// in brackets, or with the system's error when SQLite has one ("ошибка
+// чтения или записи на диске: на диске нет места (No space left on device)").
+// Reading a column checks its storage class: text must be TEXT and integers
+// INTEGER; anything else fails with "Invalid column type {Kind} at index:
+// {i}, name: {n}".
 //
 // Ownership: Db owns its connection and closes it when destroyed; a Statement
 // must not outlive the Db that prepared it. Both are move-only.
@@ -26,10 +31,13 @@
 
 namespace catalogue {
 
+// The text of the last failure on `db`, as above.
+std::string failure_text(sqlite3* db);
+
 // A value bound to a numbered parameter (?1, ?2, ...).
 using Param = std::variant<int64_t, std::string>;
 
-inline constexpr const char* kNoRows = "Query returned no rows";
+inline constexpr const char* kNoRows = "в каталоге нет такой записи";
 
 class Statement {
  public:

@@ -10,6 +10,26 @@ namespace {
 
 constexpr const char* kBlankKey = "Ключ поля не может быть пустым.";
 
+// The source of a computed field must be another field of its class; a
+// mistyped key would leave the computed value empty without a word. A field
+// that does not exist is left alone (an update of it changes nothing).
+base::Status check_source(Db& db, int64_t id, const std::string& source) {
+  auto stmt = db.prepare(
+      "SELECT EXISTS(SELECT 1 FROM fields f JOIN fields other ON other.class_id = f.class_id "
+      "WHERE f.id = ?1 AND other.id <> ?1 AND other.key = ?2) "
+      "OR NOT EXISTS(SELECT 1 FROM fields WHERE id = ?1)");
+  if (!stmt.ok()) return base::Error(stmt.error());
+  if (auto s = stmt->bind({id, source}); !s.ok()) return base::Error(s.error());
+  auto row = stmt->step();
+  if (!row.ok()) return base::Error(row.error());
+  if (!*row) return base::Error(kNoRows);
+  auto found = stmt->int64_at(0);
+  if (!found.ok()) return base::Error(found.error());
+  if (*found != 0) return {};
+  return base::Error("Исходное поле «" + source +
+                     "» не найдено среди других полей класса. Выберите исходное поле из списка.");
+}
+
 std::string label_or_key(std::string_view label, const std::string& key) {
   std::string trimmed = base::trim(label);
   return trimmed.empty() ? key : trimmed;
@@ -133,6 +153,9 @@ base::Status update_field(int64_t id, std::string_view key, std::string_view lab
 
   auto db = open_db_rw();
   if (!db.ok()) return base::Error(db.error());
+  if (type == "computed" && !kept_source.empty()) {
+    if (auto checked = check_source(*db, id, kept_source); !checked.ok()) return checked;
+  }
   return db->execute(
       "UPDATE fields SET key = ?1, label = ?2, field_type = ?3, default_value = ?4, "
       "required = ?5, formula = ?6, options = ?7, source_key = ?8, transform = ?9 "

@@ -6,7 +6,10 @@
 // highest position of its class. The page commands clean what they store:
 // keys and labels are trimmed (a blank label becomes the key), types are
 // normalised, choices cleaned, and update_field clears what the type does not
-// use. A blank key is refused with "Ключ поля не может быть пустым.".
+// use. A blank key is refused with "Ключ поля не может быть пустым.";
+// update_field refuses a computed field whose source key names no other
+// field of its class ("Исходное поле «…» не найдено среди других полей
+// класса. …"); a blank source key is allowed.
 // add_field_db and list_fields_db store and read what they are given apart
 // from the key and label rules. Failures are the texts of open_db /
 // open_db_rw or SQLite's message alone.

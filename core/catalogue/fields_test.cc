@@ -128,6 +128,7 @@ TEST_F(FieldsTest, UpdateClearsByType) {
       {"image", "fio_genitive", "f2|Метка|image| d |1||none||[]|0"},
   };
   const int64_t id = add("f");
+  add("fio");  // the computed cases' source
   for (const auto& t : cases) {
     SCOPED_TRACE(std::string(t.type) + "/" + t.transform);
     ASSERT_TRUE(update_field(id, " f2 ", " Метка ", t.type, std::string(" d "), true, " a + b ",
@@ -149,6 +150,32 @@ TEST_F(FieldsTest, UpdateBlankLabelAndMissingIds) {
   auto clash = update_field(other, "b", "", "text", std::nullopt, false, "", {}, "", "");
   ASSERT_FALSE(clash.ok());
   EXPECT_EQ(clash.error(), "UNIQUE constraint failed: fields.class_id, fields.key");
+}
+
+// A computed field's source must be another field of the same class.
+TEST_F(FieldsTest, UpdateRefusesAComputedSourceNoOtherFieldHas) {
+  const int64_t fio = add("fio");
+  const int64_t gen = add("fio_gen");
+  const int64_t elsewhere = add_field(create_class("Акт").value(), "signer", "", "text").value();
+  ASSERT_NE(elsewhere, 0);
+  auto update = [&](const char* source) {
+    return update_field(gen, "fio_gen", "", "computed", std::nullopt, false, "", {}, source,
+                        "fio_genitive");
+  };
+  const std::string stored = row(gen);
+  for (const char* source : {"ФИО", "FIO", "fio_gen", "signer"}) {
+    SCOPED_TRACE(source);
+    auto refused = update(source);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), std::string("Исходное поле «") + source +
+                                   "» не найдено среди других полей класса. Выберите исходное поле из списка.");
+    EXPECT_EQ(row(gen), stored);
+  }
+  ASSERT_TRUE(update(" fio ").ok());
+  EXPECT_EQ(row(gen), "fio_gen|fio_gen|computed||0|fio|fio_genitive||[]|1");
+  ASSERT_TRUE(update(" ").ok());  // no source yet: allowed
+  // Other types drop the source before it is looked at.
+  ASSERT_TRUE(update_field(fio, "fio", "", "text", std::nullopt, false, "", {}, "nowhere", "").ok());
 }
 
 TEST(FieldsNoCatalogueTest, BlankKeyOnUpdateOpensNothing) {

@@ -7,7 +7,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/keep_freed_memory.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 #include "core/catalogue/classes.h"
@@ -19,8 +21,10 @@
 #include "generation/docx/package_file.h"
 #include "generation/docx/render_docx.h"
 #include "generation/docx/temp_package.h"
+#include "generation/docx/word_document.h"
 #include "generation/filename/build_filename.h"
 #include "generation/images/image_placeholders.h"
+#include "generation/values/value_checks.h"
 #include "zip/package.h"
 #include "zip/read_file.h"
 
@@ -88,16 +92,18 @@ class WorkingFile {
   fs::path path_;
 };
 
-// The template read once into memory; only a regular file is read, so a
-// pipe or a device never blocks the generation.
+// The template read once into memory and checked: a Word document or
+// template whose XML parts are all well-formed; a Word template is made a
+// document. Only a regular file is read, so a pipe or a device never blocks
+// the generation.
 base::Result<zip::Package> read_template(const fs::path& path) {
   auto bytes = zip::read_file(path);
   if (!bytes) return base::Error("Не удалось скопировать шаблон: " + bytes.error());
-  auto package = zip::Package::open(std::move(bytes).value());
-  if (!package) return base::Error("Не удалось прочитать DOCX: " + package.error());
-  if (auto st = docx::check_text_parts_size(*package); !st) return base::Error(st.error().message);
-  if (auto st = package->check_names(); !st) return base::Error("Ошибка чтения ZIP: " + st.error());
-  return package;
+  auto package = docx::open_template(std::move(bytes).value());
+  if (!package) return base::Error(package.error().message);
+  if (auto word = docx::check_word_document(*package); !word) return base::Error(word.error().message);
+  if (auto made = docx::make_document(*package); !made) return base::Error(made.error().message);
+  return std::move(package).value();
 }
 
 }  // namespace
@@ -105,6 +111,7 @@ base::Result<zip::Package> read_template(const fs::path& path) {
 base::Result<models::GenerateResult> generate_document(int64_t class_id,
                                                        const context::ValueMap& values,
                                                        std::string_view output_dir) {
+  const base::ReleaseExcessFreedMemory release;  // once the template's package is freed
   auto loaded = read_class(class_id);
   if (!loaded) return base::Error(loaded.error());
   const ClassAndFields& cls = *loaded;
@@ -119,11 +126,19 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
     return base::Error(missing);
   }
 
+  // The template is read and checked before anything is written: a file
+  // that cannot give a document leaves no folder and no file behind.
+  auto package = read_template(template_path);
+  if (!package) return base::Error(package.error());
+
   const fs::path folder = base::is_blank(output_dir)
                               ? paths::documents_dir()
                               : fs::path(paths::normalize_user_path(output_dir));
   fs::create_directories(folder, ec);
-  if (ec) return base::Error(ec.message());
+  if (ec) {
+    return base::Error("Не удалось создать папку " + folder.string() + ": " +
+                       base::system_error_text(ec));
+  }
   docx::remove_stale_working_files(folder);
 
   filename::OutputName name = filename::choose_filename(
@@ -131,8 +146,6 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
 
   // One pass over the package: read once, converted, given its pictures
   // and filled in memory, written once under a working name.
-  auto package = read_template(template_path);
-  if (!package) return base::Error(package.error());
   if (auto converted = docx::convert_package_controls(*package); !converted) {
     return base::Error(converted.error().message);
   }
@@ -146,6 +159,9 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
   auto filled = docx::fill_package(*package, *context);
   if (!filled) return base::Error(filled.error().message);
   warnings.insert(warnings.end(), filled->begin(), filled->end());
+  for (value_checks::ValueProblem& problem : value_checks::check_values(cls.fields, *context)) {
+    warnings.push_back(std::move(problem.warning));
+  }
   std::sort(warnings.begin(), warnings.end());
   warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
 
@@ -161,10 +177,10 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
   fs::path output = folder / name.name;
   for (int attempt = 0;; ++attempt) {
     auto moved = base::move_to_new_name(output, work.path());
-    if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + moved.error().message());
+    if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + base::system_error_text(moved.error()));
     if (*moved) break;
     if (attempt == kNameAttempts) {
-      return base::Error("Не удалось создать " + output.string() + ": " + std::strerror(EEXIST));
+      return base::Error("Не удалось создать " + output.string() + ": " + base::system_error_text(EEXIST));
     }
     name.name = filename::with_suffix(name.base, kExtension);
     output = folder / name.name;

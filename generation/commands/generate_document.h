@@ -3,9 +3,12 @@
 //
 // generate_document reads the class and its fields (read-only catalogue
 // connection, closed before the work starts), builds the value context,
-// checks the required fields, creates the output folder, chooses the file
-// name, and then makes one pass over the template's package: it reads the
-// template once (a regular file only), converts its tagged content
+// checks the required fields, reads the template once (a regular file only)
+// and checks it: a Word document or Word template (made a document), every
+// XML part well-formed (docx::open_template, docx::check_word_document);
+// anything else is refused before anything is written. It then creates the
+// output folder, chooses the file name, and makes one pass over the
+// template's package in memory: it converts its tagged content
 // controls, replaces its picture placeholders and fills its text
 // placeholders on the parts in memory, and writes the package once, to
 // ".blanko_work_" + 8 hexadecimal digits + ".docx" in the output folder. The
@@ -14,6 +17,10 @@
 // never replaced. The working file is deleted whatever happens; working
 // files that an earlier, crashed run left in the output folder more than an
 // hour ago are deleted before the new one is written.
+//
+// The warnings tell of placeholders without a value, pictures that could
+// not be placed, date fields whose value does not read as a date and
+// computed fields whose source is missing (value_checks).
 //
 // Errors: the Russian texts of the catalogue, the value context and the
 // package operations, passed on unchanged, and the command's own texts.

@@ -234,7 +234,9 @@ TEST(GenerateDamagedTemplates, AreRefusedAndNothingIsWritten) {
        "Ошибка чтения ZIP: запись «[Content_Types].xml»: неверная контрольная сумма CRC-32"},
       {"copied picture with a bad CRC",
        [&](const fs::path& p) {
-         ASSERT_TRUE(test_package::write(p, {{"word/document.xml", body}, {"word/media/image1.png", "PNG"}}).ok());
+         ASSERT_TRUE(test_package::write(p, test_package::word_package({{"word/document.xml", body},
+                                                                          {"word/media/image1.png", "PNG"}}))
+                         .ok());
          damage_crc(p, "word/media/image1.png");
        },
        "Ошибка чтения ZIP: запись «word/media/image1.png»: неверная контрольная сумма CRC-32"},
@@ -255,12 +257,14 @@ TEST(GenerateDamagedTemplates, AreRefusedAndNothingIsWritten) {
     auto generated = generate_document(id, values(), (folder / "out").string());
     ASSERT_FALSE(generated.ok());
     EXPECT_EQ(generated.error(), c.error);
-    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    EXPECT_TRUE(!fs::exists(folder / "out") || fs::is_empty(folder / "out"));
     auto scanned = scan::scan_template(id, std::nullopt);
     ASSERT_FALSE(scanned.ok());
     EXPECT_EQ(scanned.error(), c.error);
     EXPECT_EQ(zip::read_file(path).value(), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);  // template and out
+    for (const auto& e : fs::directory_iterator(folder)) {
+      EXPECT_TRUE(e.path().filename() == "template.docx" || e.path().filename() == "out") << e.path();
+    }
   }
 }
 
@@ -269,7 +273,9 @@ TEST(GenerateDamagedTemplates, AreRefusedAndNothingIsWritten) {
 TEST(GenerateWorkingFiles, CrashLeftoversGoAndNothingElseStays) {
   catalogue::TempDataFolder data;
   const fs::path path = data.root() / "plain.docx";
-  ASSERT_TRUE(test_package::write(path, {{"word/document.xml", test_package::document(test_package::paragraph({"{{ city }}"}))}}).ok());
+  ASSERT_TRUE(test_package::write(path, test_package::word_package({{"word/document.xml",
+                                                                    test_package::document(test_package::paragraph({"{{ city }}"}))}}))
+                  .ok());
   const fs::path out = data.root() / "out";
   fs::create_directories(out);
   for (const char* name : {".blanko_work_0123abcd.docx", ".blanko_work_89abcdef.docx"}) {
@@ -299,7 +305,8 @@ TEST(GenerateSpecialFiles, TemplatesThatAreNoRegularFileAnswerAtOnce) {
   const Case cases[] = {
       {pipe, "Не удалось скопировать шаблон: " + not_regular, "Не удалось открыть " + pipe.string() + ": " + not_regular},
       {"/dev/zero", "Не удалось скопировать шаблон: " + not_regular, "Не удалось открыть /dev/zero: " + not_regular},
-      {folder, "Не удалось скопировать шаблон: Is a directory", "Не удалось открыть " + folder.string() + ": Is a directory"},
+      {folder, "Не удалось скопировать шаблон: это папка, а не файл (Is a directory)",
+       "Не удалось открыть " + folder.string() + ": это папка, а не файл (Is a directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -312,7 +319,7 @@ TEST(GenerateSpecialFiles, TemplatesThatAreNoRegularFileAnswerAtOnce) {
     EXPECT_EQ(scanned.error(), c.scan_error);
     EXPECT_EQ(image_placeholders::image_keys(id).value(), std::vector<std::string>{});
   }
-  EXPECT_TRUE(fs::is_empty(data.root() / "out"));
+  EXPECT_FALSE(fs::exists(data.root() / "out"));
 }
 
 }  // namespace

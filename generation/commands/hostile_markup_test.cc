@@ -5,6 +5,8 @@
 // search moves forward, so the work counted (base/work_count.h) stays within
 // a few dozen passes over the document, one or a few for each reader. A
 // reader that rescans what it passed counts thousands of passes here.
+// A template whose markup is not well-formed is refused by generation and
+// the scan, after one pass over it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,14 +24,6 @@ namespace generation {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kContentTypes[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/word/document.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
 
 constexpr char kRels[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -52,7 +46,9 @@ std::string document(const std::string& body, bool closed = true) {
   std::string d =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>"
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><w:body>"
       "<w:p><w:r><w:t>{{ name }}</w:t></w:r></w:p>" + body;
   if (closed) d += "<w:sectPr/></w:body></w:document>";
   return d;
@@ -69,6 +65,7 @@ TEST(HostileMarkup, EveryShapeCostsAFewPassesOverTheDocument) {
   struct Case {
     const char* what;
     std::string document;
+    bool sound = false;  // well-formed, so a document is made
     std::vector<std::string> picture_keys = {};
   };
   const Case cases[] = {
@@ -77,19 +74,18 @@ TEST(HostileMarkup, EveryShapeCostsAFewPassesOverTheDocument) {
        document("<w:p><w:r>" + repeat("<w:fldChar w:fldCharType=\"begin\" ", 50000) + "/></w:r></w:p>")},
       {"text element starts sharing one end", document("<w:p><w:r>" + repeat("<w:t ", 200000) + "/></w:r></w:p>")},
       {"simple field starts sharing one end", document("<w:p>" + repeat("<w:fldSimple ", 200000) + "/></w:p>")},
-      {"sibling simple fields", document("<w:p>" + repeat("<w:fldSimple></w:fldSimple>", 200000) + "</w:p>")},
+      {"sibling simple fields", document("<w:p>" + repeat("<w:fldSimple></w:fldSimple>", 200000) + "</w:p>"), true},
       {"paragraph starts without an end", document(repeat("<w:p ", 200000), false)},
-      {"pictures whose blip never closes", document(repeat(picture(false), 10000), false), {"photo1"}},
-      {"many well-formed pictures", document(repeat(picture(true), 20000)), {"photo1"}},
+      {"pictures whose blip never closes", document(repeat(picture(false), 10000), false), false, {"photo1"}},
+      {"many well-formed pictures", document(repeat(picture(true), 20000)), true, {"photo1"}},
   };
   catalogue::TempDataFolder data;
   const fs::path out = data.root() / "out";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path path = data.root() / "hostile.docx";
-    ASSERT_TRUE(test_package::write(path, {{"[Content_Types].xml", kContentTypes},
-                                           {"word/document.xml", c.document},
-                                           {"word/_rels/document.xml.rels", kRels}})
+    ASSERT_TRUE(test_package::write(path, test_package::word_package({{"word/document.xml", c.document},
+                                                                      {"word/_rels/document.xml.rels", kRels}}))
                     .ok());
     const int64_t id = catalogue::create_class(c.what).value();
     ASSERT_TRUE(catalogue::update_class(id, c.what, "", path.string(), "Документ", true).ok());
@@ -99,13 +95,24 @@ TEST(HostileMarkup, EveryShapeCostsAFewPassesOverTheDocument) {
     uint64_t start = base::work_count();
     auto generated = generate_document(id, {{"name", "Анна"}}, out.string());
     EXPECT_LE(work_since(start), bound) << "generate_document";
-    ASSERT_TRUE(generated.ok()) << generated.error();
-    fs::remove(generated->output);
+    const std::string refusal = "Шаблон повреждён: часть «word/document.xml» не читается как XML: ";
+    if (c.sound) {
+      ASSERT_TRUE(generated.ok()) << generated.error();
+      fs::remove(generated->output);
+    } else {
+      ASSERT_FALSE(generated.ok());
+      EXPECT_TRUE(generated.error().starts_with(refusal)) << generated.error();
+    }
 
     start = base::work_count();
     auto scanned = scan::scan_template(id, std::nullopt);
     EXPECT_LE(work_since(start), bound) << "scan_template";
-    EXPECT_TRUE(scanned.ok()) << scanned.error();
+    if (c.sound) {
+      EXPECT_TRUE(scanned.ok()) << scanned.error();
+    } else {
+      ASSERT_FALSE(scanned.ok());
+      EXPECT_TRUE(scanned.error().starts_with(refusal)) << scanned.error();
+    }
 
     start = base::work_count();
     auto keys = image_placeholders::image_keys(id);

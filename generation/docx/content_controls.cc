@@ -6,6 +6,7 @@
 #include <re2/re2.h>
 
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 #include "generation/docx/file_moves.h"
@@ -211,22 +212,47 @@ base::Result<std::vector<std::string>, DocxError> convert_content_controls(
   return keys;
 }
 
-base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path) {
-  const std::filesystem::path target = link_target(path);
-  // A template the user may not change is not replaced behind its back by
-  // a rename, which only asks for the folder's permission.
-  if (auto st = check_writable(target); !st.ok()) return docx_fail("Не удалось заменить шаблон: ", st.error());
-  const std::filesystem::path temp = working_file_path(target.parent_path(), kConversionPrefix);
-  if (auto st = write_package(package, temp, "Не удалось создать временный файл: "); !st.ok()) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return base::Err<DocxError>{st.error()};
-  }
+PreparedTemplate::PreparedTemplate(PreparedTemplate&& other) noexcept
+    : temp_(std::move(other.temp_)), target_(std::move(other.target_)) {
+  other.temp_.clear();
+}
+
+PreparedTemplate::~PreparedTemplate() {
+  if (temp_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(temp_, ignored);
+}
+
+base::Result<void, DocxError> PreparedTemplate::commit() {
   // When the rename fails the converted package stays beside the template.
-  if (auto st = base::replace_file_with(target, temp); !st.ok()) {
-    return docx_fail("Не удалось заменить шаблон: ", st.error().message());
+  const std::filesystem::path temp = std::move(temp_);
+  temp_.clear();
+  if (auto st = base::replace_file_with(target_, temp); !st.ok()) {
+    return docx_fail("Не удалось заменить шаблон: ", base::system_error_text(st.error()));
   }
   return {};
+}
+
+base::Result<PreparedTemplate, DocxError> prepare_template(const zip::Package& package,
+                                                           const std::filesystem::path& path) {
+  PreparedTemplate prepared;
+  prepared.target_ = link_target(path);
+  // A template the user may not change is not replaced behind its back by
+  // a rename, which only asks for the folder's permission.
+  if (auto st = check_writable(prepared.target_); !st.ok()) {
+    return docx_fail("Не удалось заменить шаблон: ", st.error());
+  }
+  prepared.temp_ = working_file_path(prepared.target_.parent_path(), kConversionPrefix);
+  if (auto st = write_package(package, prepared.temp_, "Не удалось создать временный файл: "); !st.ok()) {
+    return base::Err<DocxError>{st.error()};
+  }
+  return prepared;
+}
+
+base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path) {
+  auto prepared = prepare_template(package, path);
+  if (!prepared.ok()) return base::Err<DocxError>{prepared.error()};
+  return prepared->commit();
 }
 
 }  // namespace docx

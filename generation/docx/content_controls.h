@@ -60,6 +60,34 @@ ConvertedPart convert_part_controls(std::string_view part);
 // controls, sorted by bytes, without repeats.
 base::Result<std::vector<std::string>, DocxError> convert_package_controls(zip::Package& package);
 
+// A rewritten template written whole beside the file it replaces. Until
+// commit moves it over that file, the file is untouched; a prepared template
+// that is not committed is removed.
+class PreparedTemplate {
+ public:
+  PreparedTemplate(PreparedTemplate&& other) noexcept;
+  PreparedTemplate& operator=(PreparedTemplate&&) = delete;
+  PreparedTemplate(const PreparedTemplate&) = delete;
+  PreparedTemplate& operator=(const PreparedTemplate&) = delete;
+  ~PreparedTemplate();
+
+  // Renames it over the template ("Не удалось заменить шаблон: …"; the
+  // written package then stays beside the template). Once only.
+  base::Result<void, DocxError> commit();
+
+ private:
+  PreparedTemplate() = default;
+  friend base::Result<PreparedTemplate, DocxError> prepare_template(const zip::Package& package,
+                                                                    const std::filesystem::path& path);
+  std::filesystem::path temp_;
+  std::filesystem::path target_;
+};
+
+// Writes `package` beside the file at `path` (what its links lead to), after
+// checking that the user may change that file.
+base::Result<PreparedTemplate, DocxError> prepare_template(const zip::Package& package,
+                                                           const std::filesystem::path& path);
+
 // Writes `package` over the file at `path` the way convert_content_controls
 // does: whole, beside it, then renamed over it.
 base::Result<void, DocxError> replace_template(const zip::Package& package, const std::filesystem::path& path);

@@ -9,10 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "base/system_error_text.h"
+
 namespace docx {
 namespace {
 
-base::Err<std::string> system_error(int error) { return base::Error(std::strerror(error)); }
+base::Err<std::string> system_error(int error) { return base::Error(base::system_error_text(error)); }
 
 bool in_group(gid_t group) {
   if (group == ::getegid()) return true;

@@ -20,7 +20,8 @@ TEST_F(FileMovesTest, CheckWritableReadsThePermissionBits) {
     mode_t mode;
     const char* error;  // "" when writable
   };
-  const Case cases[] = {{0644, ""}, {0600, ""}, {0444, "Permission denied"}, {0464, "Permission denied"}};
+  const char* denied = "нет прав доступа (Permission denied)";
+  const Case cases[] = {{0644, ""}, {0600, ""}, {0444, denied}, {0464, denied}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     const fs::path path = dir_ / ("f" + std::to_string(c.mode));
@@ -31,7 +32,7 @@ TEST_F(FileMovesTest, CheckWritableReadsThePermissionBits) {
   }
   auto missing = check_writable(dir_ / "missing");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "No such file or directory");
+  EXPECT_EQ(missing.error(), "файл или папка не найдены (No such file or directory)");
 }
 
 }  // namespace

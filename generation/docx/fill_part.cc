@@ -1,70 +1,22 @@
 #include "generation/docx/fill_part.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
-#include "base/work_count.h"
+#include "generation/docx/xml_tree.h"
 
 namespace docx {
 namespace {
 
-constexpr std::string_view kParagraphClose = "</w:p>";
-constexpr std::string_view kTextOpen = "<w:t";
-constexpr std::string_view kTextClose = "</w:t>";
-constexpr std::string_view kFieldTypeAttr = "w:fldCharType=";
-constexpr std::string_view kSimpleFieldClose = "</w:fldSimple>";
 constexpr size_t kNone = static_cast<size_t>(-1);
-
-// A byte that can continue an XML name: ASCII letters, digits and "_", and
-// every byte of a non-ASCII character (letters of other scripts).
-bool is_word_byte(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-         u == '_';
-}
-
-// The ">" that ends the tag at a given offset. Tags are asked for in
-// increasing order, so one search that found a ">" (or found none) answers
-// every tag that starts before it: the walk reads the part once, however
-// many tag starts share one distant ">".
-class TagEnds {
- public:
-  explicit TagEnds(std::string_view text) : text_(text) {}
-
-  // The offset of the first ">" at or after `from`, or npos.
-  size_t next(size_t from) {
-    if (searched_ == kNone || from < searched_ || (gt_ != std::string_view::npos && from > gt_)) {
-      searched_ = from;
-      gt_ = text_.find('>', from);
-      base::count_work((gt_ == std::string_view::npos ? text_.size() : gt_ + 1) - from);
-    }
-    return gt_;
-  }
-
- private:
-  std::string_view text_;
-  size_t searched_ = kNone;  // where the last search began
-  size_t gt_ = std::string_view::npos;
-};
-
-// When a start tag of `name` (followed by a non-word byte) begins at `pos`,
-// returns the offset just past its ">"; kNone otherwise. `self_closing` tells
-// whether the tag ends in "/>".
-size_t start_tag_end(std::string_view text, size_t pos, std::string_view name, TagEnds& ends,
-                     bool& self_closing) {
-  const size_t after = pos + name.size();
-  if (text.compare(pos, name.size(), name) != 0 || after >= text.size() || is_word_byte(text[after])) {
-    return kNone;
-  }
-  const size_t gt = ends.next(after);
-  if (gt == std::string_view::npos) return kNone;
-  self_closing = text[gt - 1] == '/';
-  return gt + 1;
-}
+constexpr std::string_view kSpaceAttr = "xml:space=";
+constexpr std::string_view kTextClose = "</w:t>";
 
 // The elements of a run that show something other than text: tabs, breaks,
-// drawings and objects, symbols, note marks, field characters and the like.
-// Text never moves across one of them.
+// drawings and objects, symbols, hyphens, note and comment marks, field
+// characters and the like, named without their "w:" prefix. Text never
+// moves across one of them and no placeholder is read across one.
 bool is_mark(std::string_view name) {
   // Sorted by length, so most names are told apart by their length alone.
   switch (name.size()) {
@@ -76,14 +28,31 @@ bool is_mark(std::string_view name) {
     case 7: return name == "drawing" || name == "fldChar" || name == "dayLong";
     case 8: return name == "dayShort" || name == "yearLong";
     case 9: return name == "monthLong" || name == "yearShort" || name == "separator";
-    case 10: return name == "monthShort" || name == "endnoteRef";
+    case 10: return name == "monthShort" || name == "endnoteRef" || name == "softHyphen";
     case 11: return name == "contentPart" || name == "footnoteRef";
     case 13: return name == "noBreakHyphen" || name == "annotationRef";
-    case 16: return name == "endnoteReference";
+    case 16: return name == "endnoteReference" || name == "commentReference";
     case 17: return name == "footnoteReference";
     case 21: return name == "continuationSeparator";
     default: return false;
   }
+}
+
+bool is_math(std::string_view name) { return name == "m:oMath" || name == "m:oMathPara"; }
+
+// The value of attribute `name` in the tag [start, end) of `part`, as a
+// range of the part; {kNone, kNone} when the tag has none.
+std::pair<size_t, size_t> attribute_value(std::string_view part, size_t start, size_t end, std::string_view name) {
+  const std::string_view tag = part.substr(start, end - start);
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    const bool own = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\r' || tag[at - 1] == '\n');
+    const size_t open = at + name.size();
+    if (!own || open >= tag.size() || (tag[open] != '"' && tag[open] != '\'')) continue;
+    const size_t close = tag.find(tag[open], open + 1);
+    if (close == std::string_view::npos) break;
+    return {start + open + 1, start + close};
+  }
+  return {kNone, kNone};
 }
 
 struct Paragraph {
@@ -92,10 +61,20 @@ struct Paragraph {
   std::vector<size_t> children;  // the paragraphs right inside it, in order
 };
 
-// A byte range of the part.
-struct Span {
-  size_t begin;
-  size_t end;
+// Where a text stands, which decides whether its placeholders are filled.
+enum class TextKind : unsigned char {
+  kShown,        // a text element outside a field instruction and math
+  kInstruction,  // a field instruction: w:instrText, w:instr, text before "separate"
+  kMath,         // the text of an equation
+};
+
+// One text of the part: a text element's content or a field instruction.
+struct TextRange {
+  size_t open;   // the "<" of its element's start tag (kNone for an attribute)
+  size_t begin;  // its first byte
+  size_t end;    // just past its last byte
+  size_t piece;  // texts with equal numbers have no mark between them
+  TextKind kind;
 };
 
 // What the filler needs to know of a part's markup.
@@ -103,45 +82,15 @@ struct Markup {
   // The complete paragraphs, ordered by their start tags, each with the
   // complete paragraphs it holds directly.
   std::vector<Paragraph> paragraphs;
-  // The Word fields, outermost only, ordered and disjoint: a complex field
-  // from its "begin" field character to its matching "end" (nesting
-  // counted), a simple field from its start tag to its matching end tag. A
-  // field that is never closed is left out.
-  std::vector<Span> fields;
-  // The start offsets of the marks (is_mark), in order.
-  std::vector<size_t> marks;
+  // Every text, in order.
+  std::vector<TextRange> texts;
 };
 
-// The value of the fldCharType attribute of the tag [pos, tag_end), or empty.
-std::string_view field_char_type(std::string_view part, size_t pos, size_t tag_end) {
-  const std::string_view tag = part.substr(pos, tag_end - pos);
-  const size_t attr = tag.find(kFieldTypeAttr);
-  if (attr == std::string_view::npos || attr + kFieldTypeAttr.size() >= tag.size()) return {};
-  const size_t open = attr + kFieldTypeAttr.size();
-  const size_t close = tag.find(tag[open], open + 1);
-  if (close == std::string_view::npos) return {};
-  return tag.substr(open + 1, close - open - 1);
-}
-
-// Outermost spans of `found`, ordered: overlapping spans are merged.
-std::vector<Span> outermost(std::vector<Span> found) {
-  if (found.empty()) return found;
-  std::sort(found.begin(), found.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
-  std::vector<Span> merged = {found[0]};
-  for (size_t k = 1; k < found.size(); ++k) {
-    if (found[k].begin < merged.back().end) {
-      merged.back().end = std::max(merged.back().end, found[k].end);
-    } else {
-      merged.push_back(found[k]);
-    }
-  }
-  return merged;
-}
-
-// One forward walk over the tags of `part`. A tag whose end was read is
-// passed whole, so nothing is read twice. A paragraph that is never closed
-// can only enclose others (an end tag closes the innermost open one), so it
-// is left out without changing who holds whom.
+// One forward walk over the tags of `part` (next_tag, so each tag is read
+// once). A paragraph that is never closed can only enclose others (an end
+// tag closes the innermost open one), so it is left out without changing
+// who holds whom. Fields nest: a text belongs to an instruction while any
+// field around it has not reached its "separate" character.
 Markup scan_markup(std::string_view part) {
   struct Opened {
     size_t begin;
@@ -150,58 +99,89 @@ Markup scan_markup(std::string_view part) {
   };
   Markup markup;
   std::vector<Opened> opened;
-  std::vector<size_t> open;          // opening orders of the paragraphs not yet closed
-  std::vector<size_t> complex_open;  // "begin" offsets of the complex fields not yet ended
-  std::vector<size_t> simple_open;   // start offsets of the simple fields not yet closed
-  std::vector<Span> fields;
-  TagEnds ends(part);
-  const size_t size = part.size();
-  for (size_t pos = part.find('<'); pos != std::string_view::npos; pos = part.find('<', pos + 1)) {
-    if (pos + 3 >= size) break;
-    if (part[pos + 1] == '/') {
-      if (part.compare(pos, kParagraphClose.size(), kParagraphClose) == 0) {
+  std::vector<size_t> open;   // opening orders of the paragraphs not yet closed
+  std::vector<bool> fields;   // per complex field not yet ended: still in its instruction
+  size_t instruction_depth = 0;
+  size_t math_depth = 0;
+  size_t piece = 0;
+  // A text element's start tag waits for its end tag as the very next tag.
+  size_t text_open = kNone;
+  size_t text_begin = 0;
+  TextKind text_kind = TextKind::kShown;
+  std::string_view text_name;
+  size_t pos = 0;
+  while (const std::optional<XmlTag> tag = next_tag(part, pos)) {
+    if (tag->end == std::string_view::npos) break;
+    pos = tag->end;
+    const size_t waiting = text_open;
+    text_open = kNone;
+    const std::string_view name = tag->name;
+    if (tag->kind == TagKind::kOther) continue;
+    if (tag->kind == TagKind::kEnd) {
+      if (waiting != kNone && name == text_name) {
+        markup.texts.push_back({waiting, text_begin, tag->start, piece, text_kind});
+      } else if (name == "w:p") {
         if (open.empty()) continue;
-        opened[open.back()].end = pos + kParagraphClose.size();
+        opened[open.back()].end = tag->end;
         open.pop_back();
-        pos += kParagraphClose.size() - 1;
-      } else if (part.compare(pos, kSimpleFieldClose.size(), kSimpleFieldClose) == 0) {
-        // The innermost open field is the one this end tag closes.
-        if (!simple_open.empty()) {
-          fields.push_back({simple_open.back(), pos + kSimpleFieldClose.size()});
-          simple_open.pop_back();
-        }
-        pos += kSimpleFieldClose.size() - 1;
+        ++piece;
+      } else if (name == "w:fldSimple") {
+        ++piece;
+      } else if (is_math(name)) {
+        if (math_depth > 0) --math_depth;
+        ++piece;
       }
       continue;
     }
-    if (part[pos + 1] != 'w' || part[pos + 2] != ':') continue;
-    size_t name_end = pos + 3;
-    while (name_end < size && is_word_byte(part[name_end])) ++name_end;
-    if (name_end >= size) break;
-    const std::string_view name = part.substr(pos + 3, name_end - pos - 3);
-    if (is_mark(name)) markup.marks.push_back(pos);
-    if (name != "p" && name != "fldChar" && name != "fldSimple") continue;
-    const size_t gt = ends.next(name_end);
-    if (gt == std::string_view::npos) continue;
-    const size_t tag_end = gt + 1;
-    const bool self_closing = part[gt - 1] == '/';
-    if (name == "p") {
-      if (!self_closing) {
-        opened.push_back({pos, kNone, open.empty() ? kNone : open.back()});
+    const bool start = tag->kind == TagKind::kStart;
+    if (!name.starts_with("w:")) {
+      if (is_math(name)) {
+        if (start) ++math_depth;
+        ++piece;
+      } else if (start && name == "m:t") {
+        text_open = tag->start;
+        text_begin = tag->end;
+        text_kind = TextKind::kMath;
+        text_name = name;
+      }
+      continue;
+    }
+    const std::string_view local = name.substr(2);
+    if (local == "t" || local == "instrText") {
+      if (!start) continue;
+      text_open = tag->start;
+      text_begin = tag->end;
+      text_name = name;
+      text_kind = local == "instrText" || instruction_depth > 0 ? TextKind::kInstruction
+                  : math_depth > 0                               ? TextKind::kMath
+                                                                 : TextKind::kShown;
+    } else if (local == "p") {
+      if (start) {
+        opened.push_back({tag->start, kNone, open.empty() ? kNone : open.back()});
         open.push_back(opened.size() - 1);
       }
-    } else if (name == "fldChar") {
-      const std::string_view type = field_char_type(part, pos, tag_end);
+      ++piece;
+    } else if (local == "fldChar") {
+      const auto [b, e] = attribute_value(part, tag->start, tag->end, "w:fldCharType=");
+      const std::string_view type = b == kNone ? std::string_view() : part.substr(b, e - b);
       if (type == "begin") {
-        complex_open.push_back(pos);
-      } else if (type == "end" && !complex_open.empty()) {
-        fields.push_back({complex_open.back(), tag_end});
-        complex_open.pop_back();
+        fields.push_back(true);
+        ++instruction_depth;
+      } else if (type == "separate" && !fields.empty() && fields.back()) {
+        fields.back() = false;
+        --instruction_depth;
+      } else if (type == "end" && !fields.empty()) {
+        if (fields.back()) --instruction_depth;
+        fields.pop_back();
       }
-    } else if (!self_closing) {
-      simple_open.push_back(pos);
+      ++piece;
+    } else if (local == "fldSimple") {
+      const auto [b, e] = attribute_value(part, tag->start, tag->end, "w:instr=");
+      if (b != kNone) markup.texts.push_back({kNone, b, e, piece, TextKind::kInstruction});
+      ++piece;
+    } else if (is_mark(local)) {
+      ++piece;
     }
-    pos = tag_end - 1;
   }
   std::vector<size_t> index(opened.size(), kNone);  // opening order -> place in `paragraphs`
   for (size_t k = 0; k < opened.size(); ++k) {
@@ -212,76 +192,240 @@ Markup scan_markup(std::string_view part) {
       markup.paragraphs[index[opened[k].parent]].children.push_back(index[k]);
     }
   }
-  markup.fields = outermost(std::move(fields));
   return markup;
 }
 
-// How many of the ordered offsets or spans start before `offset`.
-size_t count_before(const std::vector<size_t>& offsets, size_t offset) {
-  return static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), offset) - offsets.begin());
-}
-size_t count_before(const std::vector<Span>& spans, size_t offset) {
-  return static_cast<size_t>(
-      std::upper_bound(spans.begin(), spans.end(), offset,
-                       [](size_t o, const Span& f) { return o < f.begin; }) -
-      spans.begin());
-}
-
-// The text of one text element: where it lies in the part, and how many
-// fields and marks start before it (so two elements with one between them
-// differ).
-struct TextRange {
-  size_t begin;
-  size_t end;
-  size_t piece;
-};
-
-// Appends the text elements that lie wholly inside [begin, end) of `part`
-// and outside every field: a field's shown result is Word's to recompute
-// and stays where it is.
-void find_text_elements(std::string_view part, size_t begin, size_t end, const Markup& markup,
-                        std::vector<TextRange>& out) {
-  const std::string_view segment = part.substr(0, end);
-  // Any ">" searched for from inside the range lies in it or in the tag
-  // that ends it, so the searches of all ranges together read the part once.
-  TagEnds ends(segment);
-  for (size_t pos = segment.find(kTextOpen, begin); pos != std::string_view::npos;
-       pos = segment.find(kTextOpen, pos + 1)) {
-    bool self_closing = false;
-    const size_t tag_end = start_tag_end(segment, pos, kTextOpen, ends, self_closing);
-    if (tag_end == kNone) continue;
-    if (self_closing) {
-      pos = tag_end - 1;
-      continue;
-    }
-    const size_t close = segment.find(kTextClose, tag_end);
-    if (close == std::string_view::npos) return;  // no later element can close either
-    pos = close + kTextClose.size() - 1;
-    const size_t fields = count_before(markup.fields, tag_end);
-    if (fields > 0 && tag_end < markup.fields[fields - 1].end) continue;
-    out.push_back({tag_end, close, fields + count_before(markup.marks, tag_end)});
+// Appends the texts that lie wholly inside [begin, end).
+void texts_between(const Markup& markup, size_t begin, size_t end, std::vector<const TextRange*>& out) {
+  auto it = std::lower_bound(markup.texts.begin(), markup.texts.end(), begin,
+                             [](const TextRange& t, size_t offset) { return t.begin < offset; });
+  for (; it != markup.texts.end() && it->end <= end; ++it) {
+    if (it->open == kNone || it->open >= begin) out.push_back(&*it);
   }
 }
 
-// The own text elements of paragraph `i`: those outside the paragraphs it
-// holds.
-void own_text_elements(std::string_view part, const Markup& markup, size_t i, std::vector<TextRange>& out) {
+// The own texts of paragraph `i`: those outside the paragraphs it holds.
+void own_texts(const Markup& markup, size_t i, std::vector<const TextRange*>& out) {
   const Paragraph& p = markup.paragraphs[i];
   size_t from = p.begin;
   for (size_t child : p.children) {
-    find_text_elements(part, from, markup.paragraphs[child].begin, markup, out);
+    texts_between(markup, from, markup.paragraphs[child].begin, out);
     from = markup.paragraphs[child].end;
   }
-  find_text_elements(part, from, p.end, markup, out);
+  texts_between(markup, from, p.end, out);
 }
 
-// One replaced text: the range of an element's text and its new content
-// (an index into the filled texts, or kNone for empty).
+// Why a placeholder stays as written.
+enum class Left { kAcrossMark, kInstruction, kMath };
+
+std::string left_warning(std::string_view key, Left why) {
+  const std::string lead = "Поле «" + std::string(key) + "» не заполнено: ";
+  switch (why) {
+    case Left::kAcrossMark: return lead + "плейсхолдер разделён табуляцией, разрывом или другим элементом.";
+    case Left::kInstruction: return lead + "плейсхолдер стоит в коде поля Word.";
+    case Left::kMath: return lead + "плейсхолдер стоит в формуле.";
+  }
+  return lead;
+}
+
+// A placeholder of a paragraph.
+struct Found {
+  size_t begin;  // in the paragraph's joined text when filled, else in the part
+  size_t end;
+  std::string key;
+  bool filled;  // false: it stays and is warned of
+  Left why = Left::kAcrossMark;
+};
+
+// The placeholders of one paragraph, in the order of their places.
+class ParagraphPlaceholders {
+ public:
+  // Reads paragraph `i` of `part`: its shown texts joined, and every
+  // placeholder, the ones to fill (wholly within one piece) and the ones
+  // that stay.
+  void read(std::string_view part, const Markup& markup, size_t i) {
+    texts_.clear();
+    shown_.clear();
+    starts_.clear();
+    joined_.clear();
+    found_.clear();
+    own_texts(markup, i, texts_);
+    for (const TextRange* t : texts_) {
+      const std::string_view text = part.substr(t->begin, t->end - t->begin);
+      if (t->kind == TextKind::kShown) {
+        shown_.push_back(t);
+        starts_.push_back(joined_.size());
+        joined_.append(text);
+        continue;
+      }
+      const Left why = t->kind == TextKind::kMath ? Left::kMath : Left::kInstruction;
+      size_t from = 0;
+      while (const std::optional<PlaceholderMatch> m = find_placeholder(text, from)) {
+        found_.push_back({t->begin + m->begin, t->begin + m->end, placeholder_key(m->raw_key), false, why});
+        from = m->end;
+      }
+    }
+    const size_t left = found_.size();
+    size_t from = 0;
+    while (const std::optional<PlaceholderMatch> m = find_placeholder(joined_, from)) {
+      const bool one_piece = shown_[element_at(m->begin)]->piece == shown_[element_at(m->end - 1)]->piece;
+      found_.push_back({m->begin, m->end, placeholder_key(m->raw_key), one_piece});
+      from = m->end;
+    }
+    // Placeholders are reported in the order of their places in the part.
+    if (left > 0 && left < found_.size()) {
+      std::stable_sort(found_.begin(), found_.end(), [&](const Found& a, const Found& b) {
+        return part_offset(a) < part_offset(b);
+      });
+    }
+  }
+
+  bool has_text() const { return !joined_.empty(); }
+  const std::vector<Found>& found() const { return found_; }
+  const std::string& joined() const { return joined_; }
+  const std::vector<const TextRange*>& shown() const { return shown_; }
+  const std::vector<size_t>& starts() const { return starts_; }
+
+  // The shown text that holds byte `offset` of the joined text.
+  size_t element_at(size_t offset) const {
+    return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
+  }
+
+ private:
+  size_t part_offset(const Found& f) const {
+    if (!f.filled && f.why != Left::kAcrossMark) return f.begin;
+    const size_t k = element_at(f.begin);
+    return shown_[k]->begin + (f.begin - starts_[k]);
+  }
+
+  std::vector<const TextRange*> texts_;
+  std::vector<const TextRange*> shown_;
+  std::vector<size_t> starts_;  // per shown text, where it begins in joined_
+  std::string joined_;
+  std::vector<Found> found_;
+};
+
+// One replaced range of the part and its new content.
 struct Edit {
   size_t begin;
   size_t end;
-  size_t filled;
+  std::string text;
 };
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The start tag [open, text) of a text element made to keep the spaces at
+// the edges of its text: xml:space="preserve" set or added.
+std::string preserving_tag(std::string_view part, size_t open, size_t text) {
+  std::string tag(part.substr(open, text - open));
+  const auto [b, e] = attribute_value(part, open, text, kSpaceAttr);
+  if (b != kNone) {
+    tag.replace(b - open, e - b, "preserve");
+  } else {
+    tag.insert(tag.size() - 1, " xml:space=\"preserve\"");
+  }
+  return tag;
+}
+
+// Whether a text element needs xml:space="preserve" for `text`, its new
+// content: the text up to the first inserted mark (after which the value's
+// own elements already keep their spaces) begins or ends with white space.
+bool needs_preserve(std::string_view text) {
+  const std::string_view first = text.substr(0, text.find(kTextClose));
+  return !first.empty() && (is_xml_space(first.front()) || is_xml_space(first.back()));
+}
+
+bool preserves(std::string_view part, size_t open, size_t text) {
+  const auto [b, e] = attribute_value(part, open, text, kSpaceAttr);
+  return b != kNone && part.substr(b, e - b) == "preserve";
+}
+
+// A placeholder to fill: its place in the paragraph's joined text and the
+// markup of its value.
+struct Hit {
+  size_t begin;
+  size_t end;
+  std::string value;
+};
+
+// The edit of shown text `k` of the paragraph, filled with the hits from
+// `h` on that overlap it; nothing when its text stays.
+std::optional<Edit> fill_element(std::string_view part, const ParagraphPlaceholders& p, size_t k,
+                                 const std::vector<Hit>& hits, size_t h) {
+  const std::string& joined = p.joined();
+  const size_t s = p.starts()[k];
+  const size_t e = k + 1 < p.starts().size() ? p.starts()[k + 1] : joined.size();
+  const std::string_view old(joined.data() + s, e - s);
+  std::string text;
+  size_t cur = s;
+  for (size_t j = h; j < hits.size() && hits[j].begin < e; ++j) {
+    if (hits[j].begin >= s) {
+      text.append(joined, cur, hits[j].begin - cur);
+      text += hits[j].value;
+    }
+    cur = std::min(hits[j].end, e);
+  }
+  text.append(joined, cur, e - cur);
+  if (text == old) return std::nullopt;
+  const TextRange& t = *p.shown()[k];
+  if (preserves(part, t.open, t.begin)) return Edit{t.begin, t.end, std::move(text)};
+  // Without xml:space="preserve" the white space at the edges of the old
+  // text was never shown. Where it still stands at an edge it stays unseen:
+  // it is dropped only when the new text needs the attribute for white
+  // space of its own, or (at the end) when a value's marks put it into an
+  // element that keeps its spaces.
+  auto touched = [&](size_t from, size_t to) {
+    for (size_t j = h; j < hits.size() && hits[j].begin < e; ++j) {
+      if (hits[j].begin < to && hits[j].end > from) return true;
+    }
+    return false;
+  };
+  size_t lead = 0;
+  while (lead < old.size() && is_xml_space(old[lead])) ++lead;
+  size_t trail = 0;
+  while (lead < old.size() && is_xml_space(old[old.size() - 1 - trail])) ++trail;
+  const bool lead_unseen = lead > 0 && !touched(s, s + lead);
+  const bool trail_unseen = trail > 0 && !touched(e - trail, e);
+  std::string_view core(text);
+  if (lead_unseen) core.remove_prefix(lead);
+  if (trail_unseen) core.remove_suffix(trail);
+  if (needs_preserve(core)) return Edit{t.open, t.end, preserving_tag(part, t.open, t.begin) + std::string(core)};
+  if (trail_unseen && core.find(kTextClose) != std::string_view::npos) text.erase(text.size() - trail);
+  return Edit{t.begin, t.end, std::move(text)};
+}
+
+// The edits that fill the placeholders of one paragraph in place: each value
+// is written into the text element that holds its placeholder's first
+// character, where that character stood, and the placeholder's characters
+// are removed from every text element they lie in; all other characters
+// stay in their own elements.
+void fill_paragraph(std::string_view part, const ParagraphPlaceholders& p, const ValueMap& context,
+                    std::vector<Edit>& edits, std::vector<std::string>& warnings) {
+  std::vector<Hit> hits;
+  for (const Found& f : p.found()) {
+    if (!f.filled) {
+      warnings.push_back(left_warning(f.key, f.why));
+      continue;
+    }
+    Hit hit{f.begin, f.end, {}};
+    if (auto it = context.find(f.key); it != context.end()) {
+      append_value(hit.value, it->second, ValueForm::kRunText);
+    } else if (!f.key.empty()) {
+      warnings.push_back(missing_value_warning(f.key));
+    }
+    // A value written as its own placeholder changes nothing.
+    if (std::string_view(p.joined()).substr(f.begin, f.end - f.begin) == hit.value) continue;
+    hits.push_back(std::move(hit));
+  }
+  size_t h = 0;
+  for (size_t k = 0; k < p.shown().size() && h < hits.size(); ++k) {
+    const size_t s = p.starts()[k];
+    const size_t e = k + 1 < p.starts().size() ? p.starts()[k + 1] : p.joined().size();
+    while (h < hits.size() && hits[h].end <= s) ++h;
+    if (h == hits.size() || hits[h].begin >= e || s == e) continue;
+    if (std::optional<Edit> edit = fill_element(part, p, k, hits, h)) edits.push_back(std::move(*edit));
+  }
+}
 
 }  // namespace
 
@@ -290,43 +434,42 @@ RenderedText fill_part(std::string_view part, const ValueMap& context) {
   if (markup.paragraphs.empty()) return render_text(part, context);
 
   RenderedText out;
-  std::vector<std::string> filled_texts;
   std::vector<Edit> edits;
-  std::vector<TextRange> elements;
-  std::string joined;
+  ParagraphPlaceholders paragraph;
   for (size_t i = 0; i < markup.paragraphs.size(); ++i) {
-    elements.clear();
-    own_text_elements(part, markup, i, elements);
-    // The text between two fields or marks is filled piece by piece, so no
-    // text moves across them; a paragraph without any is one piece.
-    for (size_t first = 0, last = 0; first < elements.size(); first = last) {
-      joined.clear();
-      for (last = first; last < elements.size() && elements[last].piece == elements[first].piece; ++last) {
-        joined.append(part.substr(elements[last].begin, elements[last].end - elements[last].begin));
-      }
-      // Without "{{" the text holds no placeholder and stays as it is.
-      if (joined.find("{{") == std::string::npos) continue;
-      RenderedText filled = render_text(joined, context, ValueForm::kRunText);
-      for (std::string& w : filled.warnings) out.warnings.push_back(std::move(w));
-      if (filled.text == joined) continue;
-      edits.push_back({elements[first].begin, elements[first].end, filled_texts.size()});
-      filled_texts.push_back(std::move(filled.text));
-      for (size_t k = first + 1; k < last; ++k) edits.push_back({elements[k].begin, elements[k].end, kNone});
-    }
+    paragraph.read(part, markup, i);
+    fill_paragraph(part, paragraph, context, edits, out.warnings);
   }
   if (edits.empty()) {
     out.text.assign(part);
     return out;
   }
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  out.text.reserve(part.size());
+  // Sized once: the part less the replaced texts plus the filled ones.
+  size_t size = part.size();
+  for (const Edit& e : edits) size += e.text.size() - (e.end - e.begin);
+  out.text.reserve(size);
   size_t copied = 0;
   for (const Edit& e : edits) {
     out.text.append(part.substr(copied, e.begin - copied));
-    if (e.filled != kNone) out.text.append(filled_texts[e.filled]);
+    out.text.append(e.text);
     copied = e.end;
   }
   out.text.append(part.substr(copied));
+  return out;
+}
+
+PartKeys placeholder_keys(std::string_view part) {
+  PartKeys out;
+  const Markup markup = scan_markup(part);
+  ParagraphPlaceholders paragraph;
+  for (size_t i = 0; i < markup.paragraphs.size(); ++i) {
+    paragraph.read(part, markup, i);
+    if (paragraph.has_text()) out.paragraph_text = true;
+    for (const Found& f : paragraph.found()) {
+      if (f.filled) out.keys.push_back(f.key);
+    }
+  }
   return out;
 }
 

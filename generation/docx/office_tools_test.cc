@@ -1,6 +1,7 @@
 // The filled sample template checked with outside tools: LibreOffice opens
 // and converts it, pdftotext shows the values, unzip finds no damage and
-// xmllint parses every rewritten part.
+// xmllint parses every rewritten part; LibreOffice shows a value in its
+// placeholder's formatting and the text around it in its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -237,6 +238,33 @@ TEST_F(OfficeTools, TabsAndLineBreaksKeepTheirPlaceInLibreOffice) {
             "Договор №\t17/Б от\t15 марта 2026 г.\n"
             "Исполнитель: Петров П. П.\nПодпись\n"
             "ул. Ленина, 1\nкв. 5\n");
+}
+
+// A bold placeholder between plain and italic text, filled and exported by
+// LibreOffice as HTML: the value comes out bold, the text after it italic,
+// the text before it plain.
+TEST_F(OfficeTools, AValueKeepsItsPlaceholdersFormattingInLibreOffice) {
+  if (!have("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string body =
+      "<w:p><w:r><w:t xml:space=\"preserve\">Клиент: </w:t></w:r>"
+      "<w:r><w:rPr><w:b/></w:rPr><w:t>{{ na</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>me }}</w:t></w:r>"
+      "<w:r><w:rPr><w:i/></w:rPr><w:t>, далее «Клиент»</w:t></w:r></w:p>";
+  const fs::path source = dir_ / "formats.docx";
+  const fs::path filled = dir_ / "formats_filled.docx";
+  ASSERT_TRUE(test_package::write(source, {{"[Content_Types].xml", kContentTypes},
+                                           {"_rels/.rels", kPackageRels},
+                                           {"word/document.xml", test_package::document(body)}})
+                  .ok());
+  auto warnings = render_docx(source, filled, {{"name", "ООО «Ромашка»"}});
+  ASSERT_TRUE(warnings.ok()) << warnings.error();
+  EXPECT_TRUE(warnings->empty());
+
+  const ToolRun convert = run({"soffice", "--headless", "--norestore",
+                               "-env:UserInstallation=file://" + (dir_ / "profile").string(), "--convert-to", "html",
+                               "--outdir", dir_.string(), filled.string()});
+  ASSERT_EQ(convert.status, 0) << convert.output;
+  const std::string html = squeeze_spaces(zip::read_file(dir_ / "formats_filled.html").value());
+  EXPECT_NE(html.find("Клиент: <b>ООО «Ромашка»</b><i>, далее «Клиент»</i>"), std::string::npos) << html;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "generation/docx/word_document.h"
+#include "generation/docx/xml_check.h"
 #include "zip/read_file.h"
 #include "zip/zip_writer.h"
 
@@ -53,14 +55,59 @@ base::Result<void, DocxError> check_text_parts_size(const zip::Package& package)
                                                       megabytes(kMaxTextPartsSize) + " в сумме");
 }
 
-base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
-  if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
-  auto package = zip::Package::open(std::move(bytes).value());
+bool is_xml_part(std::string_view name) {
+  auto ends_with = [name](std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    const std::string_view tail = name.substr(name.size() - suffix.size());
+    for (size_t i = 0; i < suffix.size(); ++i) {
+      const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
+      if (c != suffix[i]) return false;
+    }
+    return true;
+  };
+  return ends_with(".xml") || ends_with(".rels");
+}
+
+base::Result<void, DocxError> check_xml_parts(const zip::Package& package) {
+  std::string buffer;  // for a part too large to be kept for the next step
+  for (size_t i = 0; i < package.size(); ++i) {
+    if (package.is_directory(i) || !is_xml_part(package.name(i))) continue;
+    if (auto st = package.check(i); !st.ok()) return docx_fail("Ошибка ZIP: ", st.error());
+    auto content = package.read(i, buffer);
+    if (!content.ok()) return docx_fail("Ошибка чтения ZIP: ", content.error());
+    if (auto error = xml_syntax_error(*content)) {
+      return docx_fail("Шаблон повреждён: часть «" + package.name(i) + "» не читается как XML: ", *error);
+    }
+  }
+  return {};
+}
+
+base::Result<zip::Package, DocxError> open_package(std::string bytes) {
+  auto package = zip::Package::open(std::move(bytes));
   if (!package.ok()) return docx_fail("Не удалось прочитать DOCX: ", package.error());
   if (auto st = check_text_parts_size(*package); !st.ok()) return base::Err<DocxError>{st.error()};
   if (auto st = package->check_names(); !st.ok()) return docx_fail("Ошибка чтения ZIP: ", st.error());
   return std::move(package).value();
+}
+
+base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path) {
+  auto bytes = zip::read_file(path);
+  if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
+  return open_package(std::move(bytes).value());
+}
+
+base::Result<zip::Package, DocxError> open_template(std::string bytes) {
+  if (auto st = refuse_ole_file(bytes); !st.ok()) return base::Err<DocxError>{st.error()};
+  auto package = open_package(std::move(bytes));
+  if (!package.ok()) return package;
+  if (auto st = check_xml_parts(*package); !st.ok()) return base::Err<DocxError>{st.error()};
+  return package;
+}
+
+base::Result<zip::Package, DocxError> read_template(const std::filesystem::path& path) {
+  auto bytes = zip::read_file(path);
+  if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
+  return open_template(std::move(bytes).value());
 }
 
 base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,

@@ -1,13 +1,21 @@
 // Moving a package between a file and memory with the module's messages.
 //
 // read_package reads the whole file once and its ZIP directory; the entries
-// stay compressed until a step reads them (zip/package.h). write_package
-// writes a package whole to a file: created, or truncated when it exists.
+// stay compressed until a step reads them (zip/package.h). open_package
+// does the same for a file already read. read_template and open_template
+// also check a template before anything works on it: an OLE file (an old
+// Word document, or one protected by a password) is refused with what it is
+// and what to do (word_document.h), and every XML part (a name ending in
+// ".xml" or ".rels") must be well-formed (xml_check.h), so a template that
+// Word could not open never gives a document. write_package writes a
+// package whole to a file: created, or truncated when it exists.
 //
 // Thread-safe: calls on different files are independent.
 // Errors: a DocxError: "Не удалось открыть {path}: …", "Не удалось
-// прочитать DOCX: …" (also for text parts beyond kMaxTextPartsSize) and,
-// for two entries of one name, "Ошибка чтения ZIP: …" when reading; when writing, `create_lead_in` followed by the system's
+// прочитать DOCX: …" (also for text parts beyond kMaxTextPartsSize), "Ошибка
+// ZIP: …" and "Ошибка чтения ZIP: …" for an entry that cannot be read or for
+// two entries of one name, "Шаблон повреждён: часть «…» не читается как XML:
+// …" when reading; when writing, `create_lead_in` followed by the system's
 // text, then "Ошибка чтения ZIP: …" (a damaged source entry), "Ошибка записи
 // ZIP: …", "Ошибка записи файла: …" or "Не удалось завершить DOCX: …". What
 // was written before a failure stays.
@@ -41,7 +49,16 @@ bool is_text_part(std::string_view name);
 // bytes together: "Не удалось прочитать DOCX: …".
 base::Result<void, DocxError> check_text_parts_size(const zip::Package& package);
 
+// Whether `name` is an XML part: it ends in ".xml" or ".rels", in any case.
+bool is_xml_part(std::string_view name);
+
+// Refuses a package with an XML part that is not well-formed, naming the part.
+base::Result<void, DocxError> check_xml_parts(const zip::Package& package);
+
+base::Result<zip::Package, DocxError> open_package(std::string bytes);
 base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path);
+base::Result<zip::Package, DocxError> open_template(std::string bytes);
+base::Result<zip::Package, DocxError> read_template(const std::filesystem::path& path);
 
 base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,
                                             const std::string& create_lead_in);

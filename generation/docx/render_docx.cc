@@ -5,7 +5,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/keep_freed_memory.h"
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "base/utf8.h"
 #include "generation/docx/fill_part.h"
 #include "generation/docx/package_file.h"
@@ -47,14 +49,16 @@ base::Result<Warnings, DocxError> fill_package(zip::Package& package, const Valu
   for (size_t i = 0; i < package.size(); ++i) {
     if (auto st = package.check(i); !st.ok()) return docx_fail("Ошибка ZIP: ", st.error());
     if (package.is_directory(i) || !is_editable_part(package.name(i))) continue;
-    auto content = package.read(i, buffer);
-    if (!content.ok()) return docx_fail("Ошибка чтения ZIP: ", content.error());
+    // Decoding a part tells whether it is UTF-8 in the same pass.
+    auto text = package.read_text(i, buffer);
+    if (!text.ok()) return docx_fail("Ошибка чтения ZIP: ", text.error());
+    const std::string_view content = text->bytes;
     // Without a "{" no placeholder can be formed, not even one whose braces
     // lie in different runs.
-    if (content->find('{') == std::string_view::npos || !is_utf8_part(*content)) continue;
-    RenderedText filled = fill_part(*content, context);
+    if (!text->utf8 || content.find('{') == std::string_view::npos) continue;
+    RenderedText filled = fill_part(content, context);
     for (std::string& w : filled.warnings) warnings.push_back(std::move(w));
-    if (filled.text != *content) package.put(package.name(i), std::move(filled.text));
+    if (filled.text != content) package.put(package.name(i), std::move(filled.text));
   }
   return warnings;
 }
@@ -62,6 +66,7 @@ base::Result<Warnings, DocxError> fill_package(zip::Package& package, const Valu
 base::Result<Warnings, DocxError> render_docx(const std::filesystem::path& source,
                                               const std::filesystem::path& output,
                                               const ValueMap& context) {
+  const base::ReleaseExcessFreedMemory release;  // once the package below is freed
   auto package = read_package(source);
   if (!package.ok()) return base::Err<DocxError>{std::move(package).error()};
   auto warnings = fill_package(*package, context);
@@ -72,7 +77,7 @@ base::Result<Warnings, DocxError> render_docx(const std::filesystem::path& sourc
     return base::Err<DocxError>{st.error()};
   }
   if (auto moved = base::replace_file_with(output, temp.path()); !moved.ok()) {
-    return docx_fail("Не удалось создать " + output.string() + ": ", moved.error().message());
+    return docx_fail("Не удалось создать " + output.string() + ": ", base::system_error_text(moved.error()));
   }
   temp.release();
   return warnings;

@@ -164,11 +164,11 @@ TEST_F(RenderDocxTest, FailuresNameTheirStepAndLeaveNoOutput) {
   };
   const Case cases[] = {
       {"missing source", dir_ / "none.docx", dir_ / "out.docx",
-       "Не удалось открыть " + (dir_ / "none.docx").string() + ": No such file or directory"},
+       "Не удалось открыть " + (dir_ / "none.docx").string() + ": файл или папка не найдены (No such file or directory)"},
       {"not a ZIP", not_zip, dir_ / "out.docx",
        "Не удалось прочитать DOCX: файл не является ZIP-архивом (нет конца центрального каталога)"},
       {"no such output folder", good, dir_ / "nowhere" / "out.docx",
-       "Не удалось создать " + (dir_ / "nowhere" / "out.docx").string() + ": No such file or directory"},
+       "Не удалось создать " + (dir_ / "nowhere" / "out.docx").string() + ": файл или папка не найдены (No such file or directory)"},
       {"encrypted entry", locked, dir_ / "out.docx",
        "Ошибка ZIP: запись «word/document.xml» зашифрована"},
   };

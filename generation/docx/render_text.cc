@@ -1,5 +1,8 @@
 #include "generation/docx/render_text.h"
 
+#include <algorithm>
+
+#include "base/html_entities.h"
 #include "base/trim.h"
 #include "generation/docx/xml_escape.h"
 
@@ -24,6 +27,12 @@ std::optional<PlaceholderMatch> find_placeholder(std::string_view text, size_t f
   return std::nullopt;
 }
 
+std::string placeholder_key(std::string_view raw_key) {
+  const std::string_view trimmed = base::trim_view(raw_key);
+  if (trimmed.find('&') == std::string_view::npos) return std::string(trimmed);
+  return base::trim(base::decode_html_entities(trimmed));
+}
+
 namespace {
 
 // The markup that stands for a line break or a tab inside a text element:
@@ -31,12 +40,13 @@ namespace {
 // opened that keeps the spaces around the rest of the value.
 constexpr std::string_view kRunBreak = "</w:t><w:br/><w:t xml:space=\"preserve\">";
 constexpr std::string_view kRunTab = "</w:t><w:tab/><w:t xml:space=\"preserve\">";
+constexpr char kVerticalTab = '\v';
 
 void append_run_text(std::string& out, std::string_view value) {
   size_t from = 0;
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    if (c != '\n' && c != '\r' && c != '\t') continue;
+    if (c != '\n' && c != '\r' && c != '\t' && c != kVerticalTab) continue;
     out += xml_escape(value.substr(from, i - from));
     out += c == '\t' ? kRunTab : kRunBreak;
     if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
@@ -47,27 +57,38 @@ void append_run_text(std::string& out, std::string_view value) {
 
 }  // namespace
 
+void append_value(std::string& out, std::string_view value, ValueForm form) {
+  if (form == ValueForm::kRunText) {
+    append_run_text(out, value);
+  } else if (value.find(kVerticalTab) == std::string_view::npos) {
+    out += xml_escape(value);
+  } else {
+    std::string lines(value);
+    std::replace(lines.begin(), lines.end(), kVerticalTab, '\n');
+    out += xml_escape(lines);
+  }
+}
+
 RenderedText render_text(std::string_view text, const ValueMap& context, ValueForm form) {
   RenderedText out;
   out.text.reserve(text.size());
   size_t pos = 0;
-  std::string key;
   while (const std::optional<PlaceholderMatch> m = find_placeholder(text, pos)) {
     out.text.append(text.substr(pos, m->begin - pos));
-    key.assign(base::trim_view(m->raw_key));
+    const std::string key = placeholder_key(m->raw_key);
     if (auto it = context.find(key); it != context.end()) {
-      if (form == ValueForm::kRunText) {
-        append_run_text(out.text, it->second);
-      } else {
-        out.text += xml_escape(it->second);
-      }
+      append_value(out.text, it->second, form);
     } else if (!key.empty()) {
-      out.warnings.push_back("Нет значения для поля «" + key + "».");
+      out.warnings.push_back(missing_value_warning(key));
     }
     pos = m->end;
   }
   out.text.append(text.substr(pos));
   return out;
+}
+
+std::string missing_value_warning(std::string_view key) {
+  return "Нет значения для поля «" + std::string(key) + "».";
 }
 
 }  // namespace docx

@@ -3,17 +3,21 @@
 // A placeholder is two opening braces, optional white space, a key of one or
 // more characters other than braces, optional white space and two closing
 // braces: \{\{\s*([^{}]+?)\s*\}\} with Unicode white space; the key is the
-// captured text trimmed. Each placeholder is replaced by the XML-escaped value
+// captured text with its character references decoded (the text between
+// the braces is XML character data, so "&amp;" in it is "&") and trimmed.
+// Each placeholder is replaced by the XML-escaped value
 // of its key, looked up exactly (case-sensitive). A key without a value makes
 // the placeholder disappear and adds the warning "Нет значения для поля «key».";
 // a blank key disappears silently. Written values are never searched again.
 //
 // A value is written as XML character data (line breaks and tabs as the
 // characters themselves), or, for text that stands in a run's text element
-// (ValueForm::kRunText), with each line break (CR LF, CR or LF) as a
-// <w:br/> and each tab as a <w:tab/> of the same run: the text element is
-// closed before the mark and a new one opened after it, so Word shows the
-// value's lines and tabs as typed.
+// (ValueForm::kRunText), with each line break (CR LF, CR, LF, or the
+// vertical tab U+000B that Word uses for a manual line break) as a <w:br/>
+// and each tab as a <w:tab/> of the same run: the text element is closed
+// before the mark and a new one opened after it, so Word shows the value's
+// lines and tabs as typed. As character data a vertical tab is written as a
+// line feed, the one form XML allows.
 //
 // Thread-safe: pure functions.
 #ifndef BLANKO_GENERATION_DOCX_RENDER_TEXT_H_
@@ -46,6 +50,16 @@ RenderedText render_text(std::string_view text, const ValueMap& context,
 
 // The placeholder expression, for the other readers of the same grammar.
 const char* placeholder_pattern();
+
+// The key of a placeholder from its untrimmed inner text: references
+// decoded, white space trimmed.
+std::string placeholder_key(std::string_view raw_key);
+
+// "Нет значения для поля «key».": the warning for a key without a value.
+std::string missing_value_warning(std::string_view key);
+
+// Appends `value` to `out` written in `form`.
+void append_value(std::string& out, std::string_view value, ValueForm form);
 
 // One match of the placeholder expression: its bytes [begin, end) and its
 // key untrimmed (the expression's group 1 with the white space around it).

@@ -21,6 +21,8 @@ TEST(RenderText, FillsPlaceholdersByTheirTrimmedKey) {
       {"loop", "{{ contract_number }}"},
       {"self", "{{ self }}"},
       {"empty", ""},
+      {"Ф.И.О. & должность", "Петров"},
+      {"lines", "а\vб"},
   };
   struct Case {
     const char* in;
@@ -44,6 +46,9 @@ TEST(RenderText, FillsPlaceholdersByTheirTrimmedKey) {
       {"[{{ empty }}]", "[]", {}},
       {"{{{ contract_number }}}", "{42}", {}},
       {"без полей", "без полей", {}},
+      {"{{ Ф.И.О. &amp; должность }}", "Петров", {}},
+      {"{{&#x20;a &lt;&#1073;&gt;&#32;}}", "", {"Нет значения для поля «a <б>»."}},
+      {"{{ lines }}", "а\nб", {}},  // a vertical tab is a line feed in character data
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

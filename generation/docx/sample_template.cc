@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/system_error_text.h"
 #include "base/trim.h"
 #include "base/utf8.h"
 #include "zip/dos_time.h"
@@ -109,7 +110,7 @@ base::Status create_sample_template(const std::filesystem::path& path) {
   if (const auto parent = path.parent_path(); !parent.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(parent, ec);
-    if (ec) return base::Error(ec.message());
+    if (ec) return base::Error(base::system_error_text(ec));
   }
   const std::string document = document_part();
   auto writer = zip::ZipWriter::create(path, zip::dos_time_now());

@@ -83,11 +83,11 @@ TEST_F(SampleTemplateTest, CommandChoosesTheTargetAndReportsFailures) {
   // The target is a folder: creating the file fails with the system's text.
   auto on_folder = create_demo_template(dir_.string());
   ASSERT_FALSE(on_folder.ok());
-  EXPECT_EQ(on_folder.error(), "Не удалось создать " + dir_.string() + ": Is a directory");
+  EXPECT_EQ(on_folder.error(), "Не удалось создать " + dir_.string() + ": это папка, а не файл (Is a directory)");
   // A parent that is a file: creating the folders fails with the system's text alone.
   auto under_file = create_demo_template((dir_ / "a.docx" / "b.docx").string());
   ASSERT_FALSE(under_file.ok());
-  EXPECT_EQ(under_file.error(), "Not a directory");
+  EXPECT_EQ(under_file.error(), "часть пути не является папкой (Not a directory)");
   ::unsetenv("USERPROFILE");
 }
 

@@ -1,5 +1,7 @@
 #include "generation/docx/xml_tree.h"
 
+#include "base/work_count.h"
+
 namespace docx {
 namespace {
 
@@ -10,17 +12,18 @@ bool is_name_end(char c) {
 }
 
 // The offset just after the ">" that closes the tag starting at `from`,
-// stepping over quoted attribute values, or npos.
+// stepping over quoted attribute values, or npos. Tags are short and most
+// values shorter still, so plain loops beat library searches here.
 size_t tag_end(std::string_view text, size_t from) {
-  char quote = 0;
-  for (size_t i = from; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return i + 1;
+  const char* data = text.data();
+  const size_t size = text.size();
+  for (size_t i = from; i < size; ++i) {
+    const char c = data[i];
+    if (c == '>') return i + 1;
+    if (c == '"' || c == '\'') {
+      ++i;
+      while (i < size && data[i] != c) ++i;
+      if (i == size) return npos;
     }
   }
   return npos;
@@ -34,49 +37,68 @@ size_t skip_to(std::string_view text, size_t from, std::string_view terminator) 
 
 }  // namespace
 
+std::optional<XmlTag> next_tag(std::string_view text, size_t from) {
+  // In markup the next tag mostly starts right where the last one ended.
+  const size_t pos = from < text.size() && text[from] == '<' ? from : text.find('<', from);
+  if (pos == npos) return std::nullopt;
+  XmlTag tag{TagKind::kOther, pos, npos, {}};
+  const char second = pos + 1 < text.size() ? text[pos + 1] : '\0';
+  if (second == '!' || second == '?') {
+    const std::string_view rest = text.substr(pos);
+    if (rest.starts_with("<!--")) {
+      tag.end = skip_to(text, pos + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      tag.end = skip_to(text, pos + 9, "]]>");
+    } else if (second == '?') {
+      tag.end = skip_to(text, pos + 2, "?>");
+    } else {
+      tag.end = tag_end(text, pos + 2);
+    }
+    base::count_work((tag.end == npos ? text.size() : tag.end) - from);
+    return tag;
+  }
+  const bool closing = second == '/';
+  const size_t name_start = pos + (closing ? 2 : 1);
+  size_t name_end = name_start;
+  while (name_end < text.size() && !is_name_end(text[name_end])) ++name_end;
+  tag.name = text.substr(name_start, name_end - name_start);
+  tag.end = tag_end(text, name_end);
+  if (closing) {
+    tag.kind = TagKind::kEnd;
+  } else {
+    tag.kind = tag.end != npos && text[tag.end - 2] == '/' ? TagKind::kEmpty : TagKind::kStart;
+  }
+  base::count_work((tag.end == npos ? text.size() : tag.end) - from);
+  return tag;
+}
+
 std::optional<XmlTree> XmlTree::parse(std::string_view text) {
   XmlTree tree;
   tree.text_ = text;
   std::vector<int> open;
   std::vector<int> last_child;  // per element, its latest child so far
   size_t pos = 0;
-  while ((pos = text.find('<', pos)) != npos) {
-    const std::string_view rest = text.substr(pos);
-    size_t next;
-    if (rest.starts_with("<!--")) {
-      next = skip_to(text, pos + 4, "-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      next = skip_to(text, pos + 9, "]]>");
-    } else if (rest.starts_with("<?")) {
-      next = skip_to(text, pos + 2, "?>");
-    } else if (rest.starts_with("<!")) {
-      next = tag_end(text, pos + 2);
-    } else if (rest.starts_with("</")) {
-      next = tag_end(text, pos + 2);
-      if (next == npos || open.empty()) return std::nullopt;
-      size_t name_end = pos + 2;
-      while (name_end < next && !is_name_end(text[name_end])) ++name_end;
+  while (const std::optional<XmlTag> tag = next_tag(text, pos)) {
+    if (tag->end == npos) return std::nullopt;
+    if (tag->kind == TagKind::kEnd) {
+      if (open.empty()) return std::nullopt;
       XmlElement& e = tree.elements_[static_cast<size_t>(open.back())];
-      if (text.substr(pos + 2, name_end - pos - 2) != e.name) return std::nullopt;
-      e.close_start = pos;
-      e.end = next;
+      if (tag->name != e.name) return std::nullopt;
+      e.close_start = tag->start;
+      e.end = tag->end;
       open.pop_back();
-    } else {
-      next = tag_end(text, pos + 1);
-      if (next == npos) return std::nullopt;
-      size_t name_end = pos + 1;
-      while (name_end < next && !is_name_end(text[name_end])) ++name_end;
-      if (name_end == pos + 1) return std::nullopt;
+    } else if (tag->kind != TagKind::kOther) {
+      if (tag->name.empty()) return std::nullopt;
       XmlElement e;
-      e.name = text.substr(pos + 1, name_end - pos - 1);
-      e.start = pos;
-      e.open_end = next;
+      e.name = tag->name;
+      e.start = tag->start;
+      e.open_end = tag->end;
       e.parent = open.empty() ? -1 : open.back();
       e.depth = static_cast<int>(open.size());
-      const bool empty = text[next - 2] == '/';
+      const bool empty = tag->kind == TagKind::kEmpty;
       if (empty) {
-        e.close_start = next;
-        e.end = next;
+        e.close_start = tag->end;
+        e.end = tag->end;
       }
       const int index = static_cast<int>(tree.elements_.size());
       if (e.parent >= 0) {
@@ -90,15 +112,13 @@ std::optional<XmlTree> XmlTree::parse(std::string_view text) {
       }
       tree.elements_.push_back(e);
       last_child.push_back(-1);
-      if (!empty) open.push_back(static_cast<int>(tree.elements_.size() - 1));
+      if (!empty) open.push_back(index);
     }
-    if (next == npos) return std::nullopt;
-    pos = next;
+    pos = tag->end;
   }
   if (!open.empty()) return std::nullopt;
   return tree;
 }
-
 int XmlTree::find(int index, std::string_view name, bool direct_only) const {
   const XmlElement& outer = elements_[static_cast<size_t>(index)];
   if (direct_only) {

@@ -4,7 +4,8 @@
 // Used where a part must be changed element by element and stay
 // well-formed. Comments, processing instructions, CDATA sections and the
 // document type declaration are skipped; attribute values may hold ">" in
-// quotes. The index refers into the text it was built from: REQUIRES: the
+// quotes. next_tag is the one way a forward walk over markup reads its tags,
+// here and in the filler. The index refers into the text it was built from: REQUIRES: the
 // text outlives it. Thread-compatible.
 // Errors: a text that is not a balanced sequence of elements yields nothing.
 #ifndef BLANKO_GENERATION_DOCX_XML_TREE_H_
@@ -16,6 +17,27 @@
 #include <vector>
 
 namespace docx {
+
+// One tag found by next_tag.
+enum class TagKind {
+  kStart,  // <name ...>
+  kEmpty,  // <name .../>
+  kEnd,    // </name>
+  kOther,  // a comment, processing instruction, CDATA section or declaration
+};
+
+struct XmlTag {
+  TagKind kind;
+  size_t start;           // offset of "<"
+  size_t end;             // just after its ">", or npos when it never ends
+  std::string_view name;  // empty for kOther
+};
+
+// The first tag at or after `from`, or nothing when no "<" is left. A
+// start or end tag ends at the first ">" outside a quoted attribute value.
+// Reading a tag costs its length, so a walk that goes on from each tag's end
+// reads the text once.
+std::optional<XmlTag> next_tag(std::string_view text, size_t from);
 
 struct XmlElement {
   std::string_view name;

@@ -60,6 +60,18 @@ bool is_forbidden(unsigned char c) {
   return c < 0x20 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// The length of the bidirectional control at `at` (U+200E, U+200F,
+// U+202A..U+202E, U+2066..U+2069), or 0. Such a character reorders what
+// follows it on screen, so a name could show an extension it does not have.
+size_t bidi_control_at(std::string_view text, size_t at) {
+  if (at + 3 > text.size() || static_cast<unsigned char>(text[at]) != 0xE2) return 0;
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const auto third = static_cast<unsigned char>(text[at + 2]);
+  if (second == 0x80 && (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE))) return 3;
+  if (second == 0x81 && third >= 0xA6 && third <= 0xA9) return 3;
+  return 0;
+}
+
 void strip_trailing_dots_and_spaces(std::string& name) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
 }
@@ -77,6 +89,8 @@ std::string clean(std::string_view text) {
                static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       ++i;  // U+0080..U+009F
+    } else if (const size_t n = bidi_control_at(text, i); n > 0) {
+      i += n - 1;
     } else {
       out += static_cast<char>(c);
     }

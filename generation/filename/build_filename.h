@@ -7,7 +7,9 @@
 // `_class` (the class name as given), `_date` ("%Y-%m-%d") and `_time`
 // ("%H-%M") of one reading of the local clock, and `_token` (4 random
 // hexadecimal digits). Characters that file names cannot hold become "_",
-// white space runs become one space, trailing full stops and spaces go,
+// control characters and bidirectional controls (which could make a name
+// show another extension than its own) are dropped, white space runs become
+// one space, trailing full stops and spaces go,
 // device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9) get "_" in front, and the
 // name is cut to 170 characters and to whatever byte length still leaves room
 // for a "_xxxx" suffix and the extension within the 255 bytes a file name may

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/case_map.h"
+#include "base/system_error_text.h"
 #include "generation/images/bmp_decoder.h"
 #include "generation/images/exif_orientation.h"
 #include "generation/images/fit_geometry.h"
@@ -93,17 +94,17 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // once, without waiting for a writer or reading what never ends.
 base::Result<File, std::string> open_regular(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return base::Error(std::strerror(errno));
+  if (fd < 0) return base::Error(base::system_error_text(errno));
   struct stat st {};
   std::string refusal;
   if (::fstat(fd, &st) != 0) {
-    refusal = std::strerror(errno);
+    refusal = base::system_error_text(errno);
   } else if (S_ISDIR(st.st_mode)) {
-    refusal = std::strerror(EISDIR);
+    refusal = base::system_error_text(EISDIR);
   } else if (!S_ISREG(st.st_mode)) {
     refusal = "это не обычный файл";
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    refusal = std::strerror(errno);
+    refusal = base::system_error_text(errno);
   }
   if (!refusal.empty()) {
     ::close(fd);
@@ -111,7 +112,7 @@ base::Result<File, std::string> open_regular(const std::filesystem::path& path) 
   }
   File file(::fdopen(fd, "rb"), std::fclose);
   if (!file) {
-    refusal = std::strerror(errno);
+    refusal = base::system_error_text(errno);
     ::close(fd);
     return base::Error(refusal);
   }
@@ -127,7 +128,7 @@ base::Result<std::string> read_rest(std::FILE* file) {
     }
     bytes.append(buffer, n);
   }
-  if (std::ferror(file)) return base::Error(std::strerror(errno));
+  if (std::ferror(file)) return base::Error(base::system_error_text(errno));
   return bytes;
 }
 
@@ -208,7 +209,7 @@ base::Result<std::string> fit_picture(const std::filesystem::path& path, int64_t
   char head[16];
   errno = 0;
   const size_t got = std::fread(head, 1, sizeof head, in);
-  if (got < sizeof head && std::ferror(in)) return reason("не удалось определить формат: ", std::strerror(errno));
+  if (got < sizeof head && std::ferror(in)) return reason("не удалось определить формат: ", base::system_error_text(errno));
   const Signature signature = by_signature(std::string_view(head, got));
   if (!signature.unsupported.empty()) {
     return reason("не удалось прочитать изображение: ", "формат " + std::string(signature.unsupported) + " не поддерживается");

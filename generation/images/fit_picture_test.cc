@@ -151,7 +151,7 @@ TEST_F(FitPictureTest, RefusesWhatItCannotUse) {
   std::ofstream(dir_ / "lossless.webp", std::ios::binary)
       << "RIFF" << le32(18) << "WEBPVP8L" << le32(5) << "\x2F" << le32(6999 | 6999u << 14) << std::string(1, '\0');
   const std::pair<const char*, const char*> cases[] = {
-      {"missing.jpg", "не удалось открыть файл: No such file or directory"},
+      {"missing.jpg", "не удалось открыть файл: файл или папка не найдены (No such file or directory)"},
       {"a.gif", "не удалось прочитать изображение: формат GIF не поддерживается"},
       {"a.pdf", "не удалось прочитать изображение: формат PDF не поддерживается"},
       {"a.ico", "не удалось прочитать изображение: формат ICO не поддерживается"},
@@ -188,7 +188,7 @@ TEST_F(FitPictureTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
   std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const std::pair<std::filesystem::path, const char*> cases[] = {
-      {dir_ / "folder.jpg", "не удалось открыть файл: Is a directory"},
+      {dir_ / "folder.jpg", "не удалось открыть файл: это папка, а не файл (Is a directory)"},
       {dir_ / "fifo.jpg", "не удалось открыть файл: это не обычный файл"},
       {dir_ / "socket.jpg", "не удалось открыть файл: "},  // the system refuses to open it
       {"/dev/zero", "не удалось открыть файл: это не обычный файл"},

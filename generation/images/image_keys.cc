@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/keep_freed_memory.h"
 #include "base/utf8.h"
 #include "core/catalogue/classes.h"
 #include "core/catalogue/connection.h"
@@ -54,6 +55,7 @@ std::set<std::string> find_image_keys(const std::filesystem::path& path) {
 }
 
 base::Result<std::vector<std::string>> image_keys(int64_t class_id) {
+  const base::ReleaseExcessFreedMemory release;  // once the template's package is freed
   std::filesystem::path template_path;
   {
     auto db = catalogue::open_db();

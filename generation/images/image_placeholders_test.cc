@@ -165,7 +165,7 @@ TEST_F(ImagePlaceholdersTest, UnusablePicturesLeaveThePackageAsItWas) {
   ASSERT_EQ(warnings->size(), 3u);  // photo1 twice, photo2 once
   EXPECT_EQ((*warnings)[0].rfind("Фото клиента: не удалось прочитать изображение: ", 0), 0u) << (*warnings)[0];
   EXPECT_TRUE((*warnings)[0].ends_with("; заглушка оставлена."));
-  EXPECT_EQ((*warnings)[2], "photo2: не удалось открыть файл: No such file or directory; заглушка оставлена.");
+  EXPECT_EQ((*warnings)[2], "photo2: не удалось открыть файл: файл или папка не найдены (No such file or directory); заглушка оставлена.");
   warnings = apply_image_placeholders(docx, fields(), {{"photo1", (dir_ / "a.pdf").string()}});
   ASSERT_TRUE(warnings.ok());
   EXPECT_EQ(warnings->size(), 2u);

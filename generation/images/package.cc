@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "generation/docx/file_moves.h"
 #include "generation/docx/temp_package.h"
 #include "zip/dos_time.h"
@@ -40,7 +41,7 @@ base::Status write_package(const Package& package, const std::filesystem::path& 
     std::filesystem::remove(temp, ignored);
     return written;
   }
-  if (auto moved = base::replace_file_with(target, temp); !moved.ok()) return base::Error(moved.error().message());
+  if (auto moved = base::replace_file_with(target, temp); !moved.ok()) return base::Error(base::system_error_text(moved.error()));
   return {};
 }
 

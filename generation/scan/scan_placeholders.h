@@ -3,11 +3,14 @@
 // placeholders.
 //
 // Every part whose name starts with "word/" and ends with ".xml" is read:
-// in each paragraph the texts of its text elements are joined and searched;
-// a part where no paragraph has text (styles, settings, a header holding
-// only a picture) is searched as one whole text, markup included. Keys are
-// the placeholders' inner texts trimmed, compared exactly, sorted by bytes;
-// a blank placeholder gives the empty key. A part whose text holds no "{"
+// its paragraphs give the keys of the placeholders that the filler fills
+// (fill_part.h), so a placeholder that generation would leave as written
+// (across a tab or another mark, in a field's instruction, in an equation)
+// offers no key; a part where no paragraph has text (styles, settings, a
+// header holding only a picture) is searched as one whole text, markup
+// included. Keys are the placeholders' inner texts with character
+// references decoded and trimmed, compared exactly, sorted by bytes; a
+// blank placeholder gives the empty key. A part whose text holds no "{"
 // can form no placeholder and is not searched. scan_package works on a
 // package already in memory (scan_template scans the package it has just
 // converted); scan_placeholders reads the file once and never writes it.
@@ -30,8 +33,8 @@
 
 namespace docx {
 
-// The texts of one part in which placeholders are searched.
-std::vector<std::string> part_texts(std::string_view part);
+// The keys of one part's placeholders, in order, with repeats.
+std::vector<std::string> part_keys(std::string_view part);
 
 // The text and picture keys of a package already in memory.
 base::Result<std::set<std::string>, DocxError> scan_package(const zip::Package& package);

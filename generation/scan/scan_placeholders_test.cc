@@ -11,25 +11,39 @@ namespace {
 using test_package::document;
 using test_package::paragraph;
 
-TEST(PartTextsTest, JoinsRunsPerParagraphOrTakesTheWholePart) {
+// The scan offers exactly the keys that generation fills.
+TEST(PartKeysTest, ListsTheKeysTheFillerFills) {
   struct Case {
     std::string name;
     std::string part;
-    std::vector<std::string> texts;
+    std::vector<std::string> keys;
   };
+  const std::string instruction =
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>HYPERLINK \"{{ url }}\"</w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
   const std::vector<Case> cases = {
-      {"runs of a paragraph are joined", paragraph({"{{ contr", "act_number }}"}),
-       {"{{ contract_number }}"}},
-      {"paragraphs without text are left out", "<w:p/><w:p></w:p>" + paragraph({"a"}), {"a"}},
-      {"self-closing text element holds no text", "<w:p><w:r><w:t/><w:t>b</w:t></w:r></w:p>", {"b"}},
-      {"no paragraph: the whole part", "<w:settings a=\"{{ x }}\"/>", {"<w:settings a=\"{{ x }}\"/>"}},
+      {"runs of a paragraph are joined", paragraph({"{{ contr", "act_number }}"}) + paragraph({"{{ a }}"}),
+       {"contract_number", "a"}},
+      {"self-closing text element holds no text", "<w:p><w:r><w:t/><w:t>{{b}}</w:t></w:r></w:p>", {"b"}},
+      {"a placeholder across a tab or a field character is not offered",
+       "<w:p><w:r><w:t>{{ su</w:t><w:tab/><w:t>m }} {{ c }}</w:t></w:r></w:p>" + paragraph({"{{ d"}) +
+           "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:t>e }}</w:t></w:r></w:p>",
+       {"c"}},
+      {"a field's shown result is, its instruction is not",
+       "<w:p>" + instruction + "<w:r><w:t>{{ name }}</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+       "<w:fldSimple w:instr=\" REF {{ ref }} \"><w:r><w:t>{{ shown }}</w:t></w:r></w:fldSimple></w:p>",
+       {"name", "shown"}},
+      {"text inside an equation is not",
+       "<w:p><m:oMath><m:r><m:t>{{ x }}</m:t></m:r></m:oMath><w:r><w:t>{{ y }}</w:t></w:r></w:p>", {"y"}},
+      {"character references are decoded", paragraph({"{{ Ф.И.О. &amp; д", "олжность&#x20;}} {{&lt;a&gt;}}"}),
+       {"Ф.И.О. & должность", "<a>"}},
+      {"no paragraph: the whole part", "<w:settings a=\"{{ x }}\" b=\"{{ &amp; }}\"/>", {"x", "&"}},
       {"paragraphs without text: the whole part",
-       "<w:hdr><w:p><w:r><w:drawing descr=\"{{ photo1 }}\"/></w:r></w:p></w:hdr>",
-       {"<w:hdr><w:p><w:r><w:drawing descr=\"{{ photo1 }}\"/></w:r></w:p></w:hdr>"}},
+       "<w:hdr><w:p><w:r><w:drawing descr=\"{{ photo1 }}\"/></w:r></w:p></w:hdr>", {"photo1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(part_texts(c.part), c.texts);
+    EXPECT_EQ(part_keys(c.part), c.keys);
   }
 }
 

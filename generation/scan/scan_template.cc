@@ -6,6 +6,7 @@
 #include <re2/re2.h>
 
 #include "addin/fields/addin_fields.h"
+#include "base/keep_freed_memory.h"
 #include "base/trim.h"
 #include "base/unicode_regex.h"
 #include "core/catalogue/classes.h"
@@ -16,6 +17,7 @@
 #include "generation/docx/content_controls.h"
 #include "generation/docx/file_moves.h"
 #include "generation/docx/temp_package.h"
+#include "generation/docx/word_document.h"
 #include "generation/docx/package_file.h"
 #include "generation/scan/scan_placeholders.h"
 #include "generation/images/image_keys.h"
@@ -124,6 +126,7 @@ std::string guess_pattern(const std::set<std::string>& known) {
 
 base::Result<models::ScanSummary> scan_template(int64_t class_id,
                                                 const std::optional<std::string>& path) {
+  const base::ReleaseExcessFreedMemory release;  // once the template's package is freed
   auto db = catalogue::open_db_rw();
   if (!db) return base::Error(db.error());
   auto cls = catalogue::get_class(*db, class_id);
@@ -147,14 +150,21 @@ base::Result<models::ScanSummary> scan_template(int64_t class_id,
   // template go first.
   docx::remove_stale_working_files(docx::link_target(template_path).parent_path());
 
-  // One read of the template: its controls are converted (and the template
-  // rewritten when any was), and the converted package is scanned in memory.
-  auto package = docx::read_package(template_path);
+  // One read of the template, checked whole: its controls are converted
+  // and the converted package is scanned in memory. When any control was
+  // converted, the new template is written beside the old one and takes its
+  // place only once everything else has succeeded, so a scan that answers
+  // an error leaves the template as it was.
+  auto package = docx::read_template(template_path);
   if (!package) return base::Error(package.error().message);
+  if (auto word = docx::check_word_document(*package); !word) return base::Error(word.error().message);
   auto converted = docx::convert_package_controls(*package);
   if (!converted) return base::Error(converted.error().message);
+  std::optional<docx::PreparedTemplate> rewritten;
   if (!converted->empty()) {
-    if (auto st = docx::replace_template(*package, template_path); !st) return base::Error(st.error().message);
+    auto prepared = docx::prepare_template(*package, template_path);
+    if (!prepared) return base::Error(prepared.error().message);
+    rewritten.emplace(std::move(prepared).value());
   }
   auto scanned = docx::scan_package(*package);
   if (!scanned) return base::Error(scanned.error().message);
@@ -231,6 +241,9 @@ base::Result<models::ScanSummary> scan_template(int64_t class_id,
     return {};
   });
   if (!stored) return base::Error(stored.error());
+  if (rewritten) {
+    if (auto st = rewritten->commit(); !st) return base::Error(st.error().message);
+  }
   summary.found = found.size();
   summary.skipped = found.size() > summary.added ? found.size() - summary.added : 0;
   summary.image_count = pictures.size();

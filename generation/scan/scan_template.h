@@ -10,8 +10,13 @@
 // placeholder names no field and is skipped. The template path is stored
 // first, on its own; the labels, picture types, new fields and rule are
 // then stored in one transaction, so a scan that fails there stores none of
-// them. A second scan of an unchanged template adds nothing. A template that
-// the user may not write is not rewritten: converting its controls fails.
+// them. A second scan of an unchanged template adds nothing. The template is
+// checked first as generation checks it (a Word document or template, every
+// XML part well-formed) and is rewritten only when the whole scan has
+// succeeded: the converted package is written beside it first and moved
+// over it after the transaction, so a scan that answers an error leaves it
+// byte for byte as it was. A template that the user may not write is not
+// rewritten: converting its controls fails before anything is stored.
 // Working files left beside the template by a crash more than an hour ago
 // are deleted.
 //

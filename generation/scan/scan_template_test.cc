@@ -50,7 +50,7 @@ class ScanTemplateTest : public testing::Test {
 
   fs::path template_with(const std::string& body, const std::string& name = "t.docx") {
     const fs::path path = data_.root() / name;
-    EXPECT_TRUE(test_package::write(path, {{"word/document.xml", document(body)}}).ok());
+    EXPECT_TRUE(test_package::write(path, test_package::word_package({{"word/document.xml", document(body)}})).ok());
     return path;
   }
 
@@ -185,7 +185,7 @@ TEST_F(ScanTemplateTest, BlankPlaceholdersAreSkippedAndErrorsNamed) {
   EXPECT_EQ(blank.error(), "Плейсхолдеры {{ … }} в шаблоне не найдены.");
   auto no_class = scan_template(other + 100, std::nullopt);
   ASSERT_FALSE(no_class.ok());
-  EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
+  EXPECT_EQ(no_class.error(), "Класс не найден: в каталоге нет такой записи");
 }
 
 TEST_F(ScanTemplateTest, PicturePlaceholdersBecomePictureFields) {
@@ -198,11 +198,12 @@ TEST_F(ScanTemplateTest, PicturePlaceholdersBecomePictureFields) {
   };
   const fs::path path = data_.root() / "photos.docx";
   ASSERT_TRUE(test_package::write(
-                  path, {{"word/document.xml", document(paragraph({"{{ client }}"}) + picture("{{photo1}}") +
-                                                        picture("{{ photo2 }}"))},
-                         {"word/_rels/document.xml.rels",
-                          "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                          "officeDocument/2006/relationships/image\" Target=\"media/image1.png\"/></Relationships>"}})
+                  path, test_package::word_package(
+                            {{"word/document.xml", document(paragraph({"{{ client }}"}) + picture("{{photo1}}") +
+                                                            picture("{{ photo2 }}"))},
+                             {"word/_rels/document.xml.rels",
+                              "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                              "officeDocument/2006/relationships/image\" Target=\"media/image1.png\"/></Relationships>"}}))
                   .ok());
   auto summary = scan_template(id, path.string());
   ASSERT_TRUE(summary.ok()) << summary.error();
@@ -258,15 +259,16 @@ TEST_F(ScanTemplateTest, ReadOnlyTemplateIsNotReplaced) {
   const fs::path folder = data_.root() / "read-only";
   fs::create_directories(folder);
   const fs::path path = folder / "t.docx";
-  ASSERT_TRUE(test_package::write(path, {{"word/document.xml",
-                                          document("<w:sdt><w:sdtPr><w:tag w:val=\"client\"/></w:sdtPr><w:sdtContent>" +
-                                                   paragraph({"x"}) + "</w:sdtContent></w:sdt>")}})
+  ASSERT_TRUE(test_package::write(path, test_package::word_package(
+                                            {{"word/document.xml",
+                                              document("<w:sdt><w:sdtPr><w:tag w:val=\"client\"/></w:sdtPr>"
+                                                       "<w:sdtContent>" + paragraph({"x"}) + "</w:sdtContent></w:sdt>")}}))
                   .ok());
   const auto entries = test_package::read(path);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   auto summary = scan_template(id, path.string());
   ASSERT_FALSE(summary.ok());
-  EXPECT_EQ(summary.error(), "Не удалось заменить шаблон: Permission denied");
+  EXPECT_EQ(summary.error(), "Не удалось заменить шаблон: нет прав доступа (Permission denied)");
   EXPECT_EQ(test_package::read(path), entries);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   EXPECT_TRUE(fields(id).empty());

@@ -48,10 +48,39 @@ inline Entries read(const std::filesystem::path& path) {
   return entries;
 }
 
-// A document part whose body holds `body` and a section.
+// The content-type table and package relationship of a Word package whose
+// main part word/document.xml has `main_type`, followed by `parts`.
+inline Entries word_package(
+    Entries parts,
+    const std::string& main_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml") {
+  Entries entries = {
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+       "<Override PartName=\"/word/document.xml\" ContentType=\"" + main_type + "\"/></Types>"},
+      {"_rels/.rels",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Target=\"word/document.xml\" "
+       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\"/>"
+       "</Relationships>"},
+  };
+  entries.insert(entries.end(), parts.begin(), parts.end());
+  return entries;
+}
+
+// A document part whose body holds `body` and a section, with the
+// namespaces of text, relationships, drawings and VML declared.
 inline std::string document(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+         " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+         " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+         " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+         " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
+         " xmlns:v=\"urn:schemas-microsoft-com:vml\">"
          "<w:body>" + body + "<w:sectPr/></w:body></w:document>";
 }
 

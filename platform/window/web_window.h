@@ -97,6 +97,15 @@ using PageCallHandler =
 base::Status run_web_window(const WindowConfig& config, PageCallHandler handler,
                             std::function<void()> setup);
 
+// Brings the running window to the front (shown, raised, given the focus);
+// nothing when there is none. REQUIRES: the window's thread.
+void present_window();
+
+// Shows `text` in a modal message box titled `title` with the button "ОК"
+// and waits until it is closed; without a display it shows nothing.
+// REQUIRES: the main thread, and no window of run_web_window().
+void show_notice(const std::string& title, const std::string& text);
+
 // The script that sets up the bridge object in the page (exposed for tests).
 std::string bridge_script();
 

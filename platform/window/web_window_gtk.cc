@@ -176,6 +176,21 @@ GdkRectangle work_area() {
 
 }  // namespace
 
+void present_window() {
+  if (g_window == nullptr || g_window->top == nullptr) return;
+  gtk_window_present(GTK_WINDOW(g_window->top));
+}
+
+void show_notice(const std::string& title, const std::string& text) {
+  if (!gtk_init_check(nullptr, nullptr)) return;
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_NONE, "%s", text.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(dialog), kDialogOk, GTK_RESPONSE_OK);
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
 base::Status run_web_window(const WindowConfig& config, PageCallHandler handler,
                             std::function<void()> setup) {
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -95,9 +95,8 @@ TEST_F(BridgeTest, AnswersCommandsOfTheRealDispatcher) {
   EXPECT_EQ(token_.size(), 32u);
   EXPECT_EQ(invoke("ping"), R"({"ok":"pong"})");
   EXPECT_EQ(invoke("list_fields", {{"classId", "7"}}),
-            R"({"error":"invalid args `classId` for command `list_fields`: )"
-            R"(invalid type: string \"7\", expected i64"})");
-  EXPECT_EQ(invoke("nope"), R"({"error":"command nope not found"})");
+            R"({"error":"Команда list_fields: аргумент «classId» — ожидается целое число, получено: строка \"7\"."})");
+  EXPECT_EQ(invoke("nope"), R"({"error":"Команда «nope» не найдена."})");
   EXPECT_EQ(Json::parse(invoke("app_info"))["ok"]["dataDir"], (dir_ / "appdata/Blanko").string());
   EXPECT_EQ(invoke("pick_folder"), R"({"ok":null})");
   EXPECT_EQ(invoke("open_url", {{"url", "ftp://x"}}), R"({"error":"Недопустимая ссылка."})");
@@ -128,8 +127,7 @@ TEST_F(BridgeTest, CheckUpdateAnswersFromItsWorker) {
             R"("sha256":""}})");
   EXPECT_TRUE(fs::exists(dir_ / "appdata" / "Blanko" / "update-state.json"));
   EXPECT_EQ(invoke("check_update"),
-            R"({"error":"invalid args `force` for command `check_update`: )"
-            R"(command check_update missing required key force"})");
+            R"({"error":"Команда check_update: не передан обязательный аргумент «force»."})");
 }
 
 TEST_F(BridgeTest, RefusesCallsWithoutTheToken) {

@@ -1,6 +1,7 @@
 #include "shell/commands/addin_commands.h"
 
 #include "addin/server/addin_server.h"
+#include "base/system_error_text.h"
 #include "core/paths.h"
 #include "shell/commands/answer.h"
 #include "shell/commands/dispatcher.h"
@@ -22,7 +23,7 @@ base::Status open_addin_folder(platform::DefaultHandler& handler) {
   const std::filesystem::path folder = word_addin::addin_data_dir();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return base::Error(ec.message());
+  if (ec) return base::Error(base::system_error_text(ec));
   return paths::open_path(folder.string(), handler);
 }
 

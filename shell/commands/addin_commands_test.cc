@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/replace_file.h"
+#include "base/system_error_text.h"
 #include "core/catalogue/temp_data_folder.h"
 #include "platform/fake_certificate_tool.h"
 #include "platform/fake_default_handler.h"
@@ -71,7 +72,7 @@ TEST_F(AddinCommandsTest, OpenAddinFolderCreatesItFirst) {
   std::filesystem::remove_all(data_.data_dir() / "addin");
   ASSERT_TRUE(base::replace_file(data_.data_dir() / "addin", data_.data_dir() / "t", "file").ok());
   EXPECT_EQ(call("open_addin_folder"),
-            Json("error: " + std::make_error_code(std::errc::not_a_directory).message()));
+            Json("error: " + base::system_error_text(std::make_error_code(std::errc::not_a_directory))));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/commands/args.h"
 
+#include "shell/commands/refusal_text.h"
+
 namespace commands {
 
 const Json* Args::find(std::string_view key) const {
@@ -8,8 +10,12 @@ const Json* Args::find(std::string_view key) const {
   return it == args_.end() ? nullptr : &*it;
 }
 
+void Args::refuse_missing(std::string_view key) {
+  refusal_ = missing_argument_text(command_, key);
+}
+
 void Args::refuse(std::string_view key, const std::string& reason) {
-  refusal_ = "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + reason;
+  refusal_ = ill_typed_argument_text(command_, key, reason);
 }
 
 }  // namespace commands

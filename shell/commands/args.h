@@ -1,9 +1,10 @@
 // Args: the arguments of one command call, read by camel-case key in the
 // order the command reads them.
 //
-// The first argument that is missing or ill-typed decides the refusal:
-//   "invalid args `{key}` for command `{command}`: command {command} missing required key {key}"
-//   "invalid args `{key}` for command `{command}`: {reader's text}"
+// The first argument that is missing or ill-typed decides the refusal, in
+// the words of refusal_text.h:
+//   "Команда {command}: не передан обязательный аргумент «{key}»."
+//   "Команда {command}: аргумент «{key}» — {the reader's text in Russian}."
 // After a refusal every further read answers a default value and records
 // nothing, so a command reads all its arguments and then checks ok() once
 // before doing anything:
@@ -68,6 +69,7 @@ class Args {
  private:
   // The member named `key`, or nullptr.
   const Json* find(std::string_view key) const;
+  void refuse_missing(std::string_view key);
   void refuse(std::string_view key, const std::string& reason);
 
   std::string command_;
@@ -82,7 +84,7 @@ auto Args::required(std::string_view key, Reader read)
   if (!ok()) return T{};
   const Json* v = find(key);
   if (v == nullptr) {
-    refuse(key, "command " + command_ + " missing required key " + std::string(key));
+    refuse_missing(key);
     return T{};
   }
   auto r = read(*v);

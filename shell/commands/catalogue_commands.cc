@@ -4,12 +4,18 @@
 #include "shell/commands/dispatcher.h"
 #include "core/catalogue/classes.h"
 #include "core/catalogue/connection.h"
+#include "core/catalogue/damaged_catalogue.h"
 #include "core/catalogue/fields.h"
 
 namespace commands {
 
 void add_catalogue_commands(Dispatcher& d) {
   d.add("initialize_db", [](Args&) { return to_answer(catalogue::initialize_db()); });
+  d.add("set_aside_damaged_db", [](Args&) -> base::Result<Json> {
+    auto kept = catalogue::set_aside_damaged_db();
+    if (!kept.ok()) return base::Error(kept.error());
+    return Json(kept->string());
+  });
   d.add("list_classes", [](Args&) { return to_answer(catalogue::list_classes()); });
   d.add("create_class", [](Args& a) -> base::Result<Json> {
     std::string name = a.text("name");

@@ -67,20 +67,17 @@ TEST_F(CatalogueCommandsTest, RefusalsChangeNothing) {
     std::string want;
   } cases[] = {
       {"create_class", {{"name", nullptr}},
-       "invalid args `name` for command `create_class`: invalid type: null, expected a string"},
+       "Команда create_class: аргумент «name» — ожидается строка, получено: null."},
       {"add_field", {{"classId", 1}},
-       "invalid args `key` for command `add_field`: command add_field missing required key key"},
+       "Команда add_field: не передан обязательный аргумент «key»."},
       {"update_field",
        {{"id", 1}, {"key", "k"}, {"label", "l"}, {"fieldType", "text"}, {"required", nullptr}},
-       "invalid args `required` for command `update_field`: invalid type: null, "
-       "expected a boolean"},
+       "Команда update_field: аргумент «required» — ожидается логическое значение (true или false), получено: null."},
       {"update_field",
        {{"id", 1}, {"key", "k"}, {"label", "l"}, {"fieldType", "text"}, {"required", true}},
-       "invalid args `formula` for command `update_field`: "
-       "command update_field missing required key formula"},
+       "Команда update_field: не передан обязательный аргумент «formula»."},
       {"list_fields", {{"classId", 7.0}},
-       "invalid args `classId` for command `list_fields`: "
-       "invalid type: floating point `7.0`, expected i64"},
+       "Команда list_fields: аргумент «classId» — ожидается целое число, получено: дробное число 7.0."},
       {"create_class", {{"name", "  "}}, "Название класса не может быть пустым."},
   };
   for (const Case& c : cases) {
@@ -103,10 +100,9 @@ TEST_F(CatalogueCommandsTest, ComputeContext) {
   Json without_id = field;
   without_id.erase("id");
   EXPECT_EQ(answer("compute_context", {{"fields", {without_id}}, {"values", Json::object()}}),
-            "error: invalid args `fields` for command `compute_context`: missing field `id`");
+            "error: Команда compute_context: аргумент «fields» — в записи поля нет члена «id».");
   EXPECT_EQ(answer("compute_context", {{"fields", Json::array()}, {"values", {{"a", 5}}}}),
-            "error: invalid args `values` for command `compute_context`: "
-            "invalid type: integer `5`, expected a string");
+            "error: Команда compute_context: аргумент «values» — ожидается строка, получено: целое число 5.");
 }
 
 }  // namespace

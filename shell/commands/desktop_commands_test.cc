@@ -94,8 +94,7 @@ TEST_F(DesktopCommandsTest, DialogCommandsThroughTheChannel) {
   ASSERT_EQ(dialogs_.shown().size(), 3u);
   EXPECT_EQ(dialogs_.shown()[2].title, "Выберите папку");
   EXPECT_EQ(answer("pick_file", {{"title", "x"}}),
-            "error: invalid args `extensions` for command `pick_file`: "
-            "command pick_file missing required key extensions");
+            "error: Команда pick_file: не передан обязательный аргумент «extensions».");
 }
 
 TEST_F(DesktopCommandsTest, OpeningThroughTheDefaultHandler) {

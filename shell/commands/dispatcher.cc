@@ -4,6 +4,8 @@
 #include <future>
 #include <memory>
 
+#include "shell/commands/refusal_text.h"
+
 namespace commands {
 
 void Dispatcher::add(const std::string& name, Command command) {
@@ -19,7 +21,7 @@ void Dispatcher::add_async(const std::string& name, AsyncCommand command) {
 void Dispatcher::handle(const std::string& name, const Json& args, Reply reply) const {
   auto it = commands_.find(name);
   if (it == commands_.end()) {
-    reply(base::Error("command " + name + " not found"));
+    reply(base::Error(unknown_command_text(name)));
     return;
   }
   if (it->second.async) {

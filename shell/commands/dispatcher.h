@@ -3,7 +3,7 @@
 // A call is a command name, a JSON value of arguments (normally an object;
 // a call without arguments carries an empty one) and a reply. The name is
 // matched exactly against the registered commands; an unknown name is
-// refused with "command {name} not found". A command reads its arguments
+// refused with "Команда «{name}» не найдена.". A command reads its arguments
 // through Args, which supplies the refusal texts, and answers a JSON value or
 // an error text; the error text reaches the page unchanged.
 //

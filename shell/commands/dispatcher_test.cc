@@ -57,79 +57,74 @@ TEST(DispatcherTest, UnknownNamesAreRefusedAsSent) {
   Dispatcher d = probes();
   d.add("ping", [](Args&) -> base::Result<Json> { return Json("pong"); });
   EXPECT_EQ(answer(d, "ping", "{}"), "\"pong\"");
-  EXPECT_EQ(answer(d, "Ping", "{}"), "error: command Ping not found");
-  EXPECT_EQ(answer(d, "ping ", "{}"), "error: command ping  not found");
-  EXPECT_EQ(answer(d, "nope", "{}"), "error: command nope not found");
+  EXPECT_EQ(answer(d, "Ping", "{}"), "error: Команда «Ping» не найдена.");
+  EXPECT_EQ(answer(d, "ping ", "{}"), "error: Команда «ping » не найдена.");
+  EXPECT_EQ(answer(d, "nope", "{}"), "error: Команда «nope» не найдена.");
 }
 
-TEST(DispatcherTest, RefusalTexts) {
-  const std::string lf = "invalid args `classId` for command `list_fields`: ";
+// The refusal of an argument of the wrong kind, and of a missing one.
+std::string bad(const std::string& command, const std::string& key, const std::string& reason) {
+  return "error: Команда " + command + ": аргумент «" + key + "» — " + reason + ".";
+}
+std::string missing(const std::string& command, const std::string& key) {
+  return "error: Команда " + command + ": не передан обязательный аргумент «" + key + "».";
+}
+
+TEST(DispatcherTest, RefusalTextsNameTheArgumentInRussian) {
+  const auto lf = [](const std::string& reason) { return bad("list_fields", "classId", reason); };
+  const std::string integer = "ожидается целое число, получено: ";
   struct Case {
     std::string command, args, want;
   } cases[] = {
       {"list_fields", R"({"classId":7})", "7"},
       {"list_fields", R"({"classId":-9223372036854775808})", "-9223372036854775808"},
       {"list_fields", R"({"classId":9223372036854775807})", "9223372036854775807"},
-      {"list_fields", R"({"classId":"7"})",
-       "error: " + lf + "invalid type: string \"7\", expected i64"},
-      {"list_fields", R"({"classId":7.0})",
-       "error: " + lf + "invalid type: floating point `7.0`, expected i64"},
-      {"list_fields", R"({"classId":1.5})",
-       "error: " + lf + "invalid type: floating point `1.5`, expected i64"},
-      {"list_fields", R"({"classId":-0.000125})",
-       "error: " + lf + "invalid type: floating point `-0.000125`, expected i64"},
-      {"list_fields", R"({"classId":1e20})",
-       "error: " + lf + "invalid type: floating point `100000000000000000000.0`, expected i64"},
+      {"list_fields", R"({"classId":"7"})", lf(integer + "строка \"7\"")},
+      {"list_fields", R"({"classId":7.0})", lf(integer + "дробное число 7.0")},
+      {"list_fields", R"({"classId":1.5})", lf(integer + "дробное число 1.5")},
+      {"list_fields", R"({"classId":-0.000125})", lf(integer + "дробное число -0.000125")},
+      {"list_fields", R"({"classId":1e20})", lf(integer + "дробное число 100000000000000000000.0")},
       {"list_fields", R"({"classId":9223372036854775808})",
-       "error: " + lf + "invalid value: integer `9223372036854775808`, expected i64"},
+       lf("значение целое число 9223372036854775808 вне допустимых пределов (ожидается целое число)")},
       {"list_fields", R"({"classId":-9223372036854775809})",
-       "error: " + lf + "invalid type: floating point `-9223372036854776000.0`, expected i64"},
-      {"list_fields", R"({"classId":null})", "error: " + lf + "invalid type: null, expected i64"},
-      {"list_fields", R"({"classId":true})",
-       "error: " + lf + "invalid type: boolean `true`, expected i64"},
-      {"list_fields", R"({"classId":[7]})", "error: " + lf + "invalid type: sequence, expected i64"},
-      {"list_fields", R"({"classId":{}})", "error: " + lf + "invalid type: map, expected i64"},
+       lf(integer + "дробное число -9223372036854776000.0")},
+      {"list_fields", R"({"classId":null})", lf(integer + "null")},
+      {"list_fields", R"({"classId":true})", lf(integer + "логическое значение true")},
+      {"list_fields", R"({"classId":[7]})", lf(integer + "список")},
+      {"list_fields", R"({"classId":{}})", lf(integer + "объект")},
+      // A text that looks like the reader's grammar stays as it was sent.
+      {"list_fields", R"({"classId":"x, expected a map"})",
+       lf(integer + "строка \"x, expected a map\"")},
       {"list_fields", R"({"classId":"a\"b\\c\n\t\u0001й"})",
-       "error: " + lf + R"(invalid type: string "a\"b\\c\n\t\u{1}й", expected i64)"},
-      {"list_fields", R"({"classid":7})",
-       "error: " + lf + "command list_fields missing required key classId"},
-      {"list_fields", R"([7])", "error: " + lf + "command list_fields missing required key classId"},
-      {"list_fields", R"(null)", "error: " + lf + "command list_fields missing required key classId"},
+       lf(integer + R"(строка "a\"b\\c\n\t\u{1}й")")},
+      {"list_fields", R"({"classid":7})", missing("list_fields", "classId")},
+      {"list_fields", R"([7])", missing("list_fields", "classId")},
+      {"list_fields", R"(null)", missing("list_fields", "classId")},
       // The first failing argument in reading order decides.
-      {"add_field", R"({"classId":1})",
-       "error: invalid args `key` for command `add_field`: "
-       "command add_field missing required key key"},
+      {"add_field", R"({"classId":1})", missing("add_field", "key")},
       {"add_field", R"({"classId":"x","key":5})",
-       "error: invalid args `classId` for command `add_field`: "
-       "invalid type: string \"x\", expected i64"},
+       bad("add_field", "classId", integer + "строка \"x\"")},
       // Optional arguments: missing or null are absent, anything else is read strictly.
       {"add_field", R"({"classId":1,"key":"k","label":"L","defaultValue":null,"extra":[1]})",
        R"([1,"k","L","<absent>",false,["<absent>"]])"},
       {"add_field", R"({"classId":1,"key":"k","label":"L","required":true,"options":["a","b"]})",
        R"([1,"k","L","<absent>",true,["a","b"]])"},
       {"add_field", R"({"classId":1,"key":"k","label":"L","required":"true"})",
-       "error: invalid args `required` for command `add_field`: "
-       "invalid type: string \"true\", expected a boolean"},
+       bad("add_field", "required",
+           "ожидается логическое значение (true или false), получено: строка \"true\"")},
       {"add_field", R"({"classId":1,"key":"k","label":"L","options":"a"})",
-       "error: invalid args `options` for command `add_field`: "
-       "invalid type: string \"a\", expected a sequence"},
+       bad("add_field", "options", "ожидается список, получено: строка \"a\"")},
       {"add_field", R"({"classId":1,"key":"k","label":"L","options":["a",2]})",
-       "error: invalid args `options` for command `add_field`: "
-       "invalid type: integer `2`, expected a string"},
+       bad("add_field", "options", "ожидается строка, получено: целое число 2")},
       {"update_field", R"({"required":null})",
-       "error: invalid args `required` for command `update_field`: "
-       "invalid type: null, expected a boolean"},
+       bad("update_field", "required", "ожидается логическое значение (true или false), получено: null")},
       {"reorder_fields", R"({"ids":[3,1,2]})", "[3,1,2]"},
-      {"reorder_fields", R"({"ids":[3,"1"]})",
-       "error: invalid args `ids` for command `reorder_fields`: "
-       "invalid type: string \"1\", expected i64"},
+      {"reorder_fields", R"({"ids":[3,"1"]})", bad("reorder_fields", "ids", integer + "строка \"1\"")},
       {"compute_context", R"({"values":{"a":"1","b":""}})", "2"},
       {"compute_context", R"({"values":{"a":"1","b":5}})",
-       "error: invalid args `values` for command `compute_context`: "
-       "invalid type: integer `5`, expected a string"},
+       bad("compute_context", "values", "ожидается строка, получено: целое число 5")},
       {"compute_context", R"({"values":["a"]})",
-       "error: invalid args `values` for command `compute_context`: "
-       "invalid type: sequence, expected a map"},
+       bad("compute_context", "values", "ожидается объект с текстовыми значениями, получено: список")},
       {"fails", "{}", "error: База не найдена: x"},
   };
   Dispatcher d = probes();

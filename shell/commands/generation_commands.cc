@@ -6,6 +6,7 @@
 #include "generation/scan/scan_template.h"
 #include "generation/values/context.h"
 #include "generation/values/transformers.h"
+#include "generation/values/value_checks.h"
 #include "shell/commands/answer.h"
 #include "shell/commands/dispatcher.h"
 
@@ -21,6 +22,18 @@ void add_generation_commands(Dispatcher& d) {
     auto context = context::build_context(fields, values);
     if (!context) return base::Error(context.error());
     return Json(*context);
+  });
+  // The entered values that generation would warn about, by field, for the
+  // form to mark them as the user types.
+  d.add("check_values", [](Args& a) -> base::Result<Json> {
+    std::vector<models::FieldInfo> fields = a.fields("fields");
+    ValueMap values = a.value_map("values");
+    if (!a.ok()) return base::Error(a.refusal());
+    Json problems = Json::array();
+    for (const value_checks::ValueProblem& p : value_checks::check_values(fields, values)) {
+      problems.push_back({{"key", p.key}, {"note", p.note}});
+    }
+    return problems;
   });
   d.add("preview_filename", [](Args& a) -> base::Result<Json> {
     int64_t class_id = a.i64("classId");

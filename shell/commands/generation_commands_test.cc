@@ -34,8 +34,7 @@ TEST(GenerationCommands, CreateDemoTemplateWritesWhereThePathSays) {
 
   auto refused = d.call("create_demo_template", {{"path", 5}});
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "invalid args `path` for command `create_demo_template`: "
-                             "invalid type: integer `5`, expected a string");
+  EXPECT_EQ(refused.error(), "Команда create_demo_template: аргумент «path» — ожидается строка, получено: целое число 5.");
 }
 
 // The text of a document's main part as its runs hold it, a space after
@@ -191,11 +190,10 @@ TEST_F(GenerateDocumentTest, RefusalsWriteNothing) {
 
   auto no_folder = d_.call("generate_document", {{"classId", class_id_}, {"values", values()}});
   ASSERT_FALSE(no_folder.ok());
-  EXPECT_EQ(no_folder.error(), "invalid args `outputDir` for command `generate_document`: "
-                               "command generate_document missing required key outputDir");
+  EXPECT_EQ(no_folder.error(), "Команда generate_document: не передан обязательный аргумент «outputDir».");
   auto no_class = d_.call("preview_filename", {{"classId", class_id_ + 1}, {"values", Json::object()}});
   ASSERT_FALSE(no_class.ok());
-  EXPECT_EQ(no_class.error(), "Класс не найден: Query returned no rows");
+  EXPECT_EQ(no_class.error(), "Класс не найден: в каталоге нет такой записи");
 }
 
 TEST_F(GenerateDocumentTest, ScanTemplateAnswersItsSummary) {
@@ -209,8 +207,49 @@ TEST_F(GenerateDocumentTest, ScanTemplateAnswersItsSummary) {
 
   auto refused = d_.call("scan_template", {{"classId", class_id_}, {"path", 1}});
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "invalid args `path` for command `scan_template`: "
-                             "invalid type: integer `1`, expected a string");
+  EXPECT_EQ(refused.error(), "Команда scan_template: аргумент «path» — ожидается строка, получено: целое число 1.");
+}
+
+// A date that does not read and a computed field whose source is mistyped
+// still give a document, with a warning each that names the field; the form
+// is told the same of the entered values.
+TEST_F(GenerateDocumentTest, ValuesThatComeOutWrongAreWarnedOf) {
+  auto fields = catalogue::list_fields(class_id_).value();
+  const auto date = std::find_if(fields.begin(), fields.end(),
+                                 [](const models::FieldInfo& f) { return f.key == "contract_date"; });
+  ASSERT_NE(date, fields.end());
+  ASSERT_TRUE(catalogue::update_field(date->id, date->key, date->label, "date", "", true, "", {}, "", "")
+                  .ok());
+  ASSERT_TRUE(catalogue::add_field(class_id_, "director_gen", "Директор в родительном", "computed",
+                                   std::nullopt, false, std::string("ФИО"), std::string("fio_genitive"))
+                  .ok());
+  Json entered = values();
+  entered["contract_date"] = "завтра";
+  auto result = generate(entered);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_TRUE(fs::exists((*result)["output"].get<std::string>()));
+  const auto warnings = (*result)["warnings"].get<std::vector<std::string>>();
+  for (const char* expected :
+       {"Значение поля «Дата договора» («завтра») не распознано как дата и вставлено как есть.",
+        "Исходное поле «ФИО» вычисляемого поля «Директор в родительном» не найдено, его значение пустое."}) {
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end()) << expected;
+  }
+  EXPECT_TRUE(std::is_sorted(warnings.begin(), warnings.end()));
+
+  auto checked = d_.call("check_values", {{"fields", catalogue::list_fields(class_id_).value()},
+                                          {"values", entered}});
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  ASSERT_EQ(checked->size(), 2u);
+  EXPECT_EQ((*checked)[0]["key"], "contract_date");
+  EXPECT_EQ((*checked)[1]["key"], "director_gen");
+  EXPECT_EQ((*checked)[0].size(), 2u);  // the key and the note
+
+  entered["contract_date"] = "17.12.2026";
+  auto fine = generate(entered);
+  ASSERT_TRUE(fine.ok()) << fine.error();
+  for (const std::string& w : (*fine)["warnings"].get<std::vector<std::string>>()) {
+    EXPECT_EQ(w.find("Дата договора"), std::string::npos) << w;
+  }
 }
 
 TEST(GenerationCommands, ListTransformersInTheirOrder) {

@@ -58,11 +58,9 @@ TEST_F(CheckUpdateCommandTest, ForceIsRequired) {
     std::string want;
   } cases[] = {
       {Json::object(),
-       "invalid args `force` for command `check_update`: "
-       "command check_update missing required key force"},
+       "Команда check_update: не передан обязательный аргумент «force»."},
       {{{"force", "true"}},
-       "invalid args `force` for command `check_update`: "
-       "invalid type: string \"true\", expected a boolean"},
+       "Команда check_update: аргумент «force» — ожидается логическое значение (true или false), получено: строка \"true\"."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.dump());

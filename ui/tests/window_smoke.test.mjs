@@ -1,8 +1,8 @@
 // The real application window under a virtual display: title, size, minimum
 // size, its first size on a laptop screen, start-up files, one command round
 // trip through the page (the update check, answered from a worker thread),
-// an edit saved when the window is closed at once, and screenshots as test
-// output.
+// an edit saved when the window is closed at once, one window per catalogue,
+// and screenshots as test output.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
@@ -206,6 +206,65 @@ test('the page\'s prompt and confirm are the window\'s own dialogs', async () =>
     for (let waited = 0; waited < 10000 && (await classes()) !== ''; waited += 200) await sleep(200);
     assert.equal(await classes(), '');
   } finally {
+    await stop(app);
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The visible windows titled TITLE on `on`.
+async function titledWindows(on = display) {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', TITLE],
+      { env: { ...process.env, DISPLAY: on } });
+    return stdout.trim().split('\n').filter(Boolean);
+  } catch {
+    return [];  // none, or one went away during the search
+  }
+}
+
+// The exit code of `child`, or 'still running' after `ms`.
+function exitWithin(child, ms) {
+  if (child.exitCode !== null) return Promise.resolve(child.exitCode);
+  return Promise.race([
+    new Promise((resolve) => child.once('exit', (code) => resolve(code))),
+    sleep(ms).then(() => 'still running'),
+  ]);
+}
+
+test('a second start on one catalogue brings its window forward and ends; another catalogue gets its own', async () => {
+  const { dir, env, dataDir } = folders();
+  const x = { ...process.env, DISPLAY: display };
+  const { app, window } = await launch(dir, env);
+  const others = [];
+  try {
+    // Take the window off the screen: only the second start can bring it back.
+    await run('xdotool', ['windowunmap', '--sync', window], { env: x });
+    assert.deepEqual(await titledWindows(), []);
+
+    let errors = '';
+    const second = spawn(program, [], { env: { ...env, DISPLAY: display }, stdio: ['ignore', 'ignore', 'pipe'] });
+    others.push(second);
+    second.stderr.on('data', (data) => { errors += data; });
+    assert.equal(await exitWithin(second, 30000), 0);
+    assert.equal(errors, 'Blanko уже запущен с каталогом ' + dataDir + ': его окно выведено на передний план.\n');
+    assert.equal(await findWindow(TITLE, 20000), window, 'the first window is shown again');
+    assert.deepEqual(await titledWindows(), [window]);
+    assert.equal(app.exitCode, null, 'the first window still runs');
+
+    // Another catalogue is another window, side by side with the first.
+    const other = folders();
+    const third = spawn(program, [], { env: { ...other.env, DISPLAY: display }, stdio: 'ignore' });
+    others.push(third);
+    let windows = [];
+    for (const end = Date.now() + 90000; windows.length < 2 && Date.now() < end;) {
+      windows = await titledWindows();
+      if (windows.length < 2) await sleep(200);
+    }
+    assert.equal(windows.length, 2, 'a window for each catalogue');
+    assert.equal(third.exitCode, null);
+    rmSync(other.dir, { recursive: true, force: true });
+  } finally {
+    for (const child of others) await stop(child);
     await stop(app);
     rmSync(dir, { recursive: true, force: true });
   }
