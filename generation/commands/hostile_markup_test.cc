@@ -91,10 +91,14 @@ TEST(HostileMarkup, EveryShapeCostsAFewPassesOverTheDocument) {
     ASSERT_TRUE(catalogue::update_class(id, c.what, "", path.string(), "Документ", true).ok());
     const uint64_t bound = kPasses * c.document.size();
     auto work_since = [](uint64_t start) { return base::work_count() - start; };
+    // Each part is read at least once, so a count below the document's size
+    // means the readers no longer count what they pass over.
+    const uint64_t floor = c.document.size();
 
     uint64_t start = base::work_count();
     auto generated = generate_document(id, {{"name", "Анна"}}, out.string());
     EXPECT_LE(work_since(start), bound) << "generate_document";
+    EXPECT_GE(work_since(start), floor) << "generate_document";
     const std::string refusal = "Шаблон повреждён: часть «word/document.xml» не читается как XML: ";
     if (c.sound) {
       ASSERT_TRUE(generated.ok()) << generated.error();
@@ -107,6 +111,7 @@ TEST(HostileMarkup, EveryShapeCostsAFewPassesOverTheDocument) {
     start = base::work_count();
     auto scanned = scan::scan_template(id, std::nullopt);
     EXPECT_LE(work_since(start), bound) << "scan_template";
+    EXPECT_GE(work_since(start), floor) << "scan_template";
     if (c.sound) {
       EXPECT_TRUE(scanned.ok()) << scanned.error();
     } else {
