@@ -98,7 +98,7 @@ base::Result<uint64_t> plain_jpeg_decode(const std::filesystem::path& path, std:
 base::Result<uint64_t> plain_png_decode(const std::filesystem::path& path, std::vector<uint8_t>& pixels) {
   File file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) return base::Error("cannot open " + path.string());
-  Png p{.pixels = pixels};
+  Png p{.message = {}, .pixels = pixels, .rows = {}};
   p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &p.message, png_fail, nullptr);
   if (p.png == nullptr || (p.info = png_create_info_struct(p.png)) == nullptr) return base::Error("out of memory");
   if (!decode(p, file.get())) return base::Error(p.message);
