@@ -1,6 +1,8 @@
 #include "bench/touched_floor.h"
 
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <unistd.h>
 
 #include "zip/dos_time.h"
 #include "zip/read_file.h"
@@ -51,7 +53,15 @@ base::Status TouchedFloor::run(const std::filesystem::path& template_path, const
     }
     if (auto st = writer->write(std::string_view(content_).substr(0, e.uncompressed_size)); !st.ok()) return st;
   }
-  return writer->finish();
+  if (auto st = writer->finish(); !st.ok()) return st;
+  // The program flushes every document it writes before giving it its name,
+  // so the floor flushes too.
+  const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::Error("the written file does not open");
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced) return base::Error("the written file does not flush");
+  return {};
 }
 
 }  // namespace bench
