@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "base/utf8.h"
 #include "generation/docx/word_document.h"
@@ -17,29 +16,7 @@ bool part_contains(std::string_view text, std::string_view needle) {
   return ::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
 }
 
-bool is_utf8_part(std::string_view text) {
-  size_t ascii = 0;  // the length of the leading ASCII run
-  while (true) {
-    while (ascii + 8 <= text.size()) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + ascii, 8);
-      if (word & 0x8080808080808080ull) break;
-      ascii += 8;
-    }
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-    if (ascii == text.size()) return true;
-    // A non-ASCII character: check up to the next long ASCII run.
-    size_t end = ascii;
-    size_t plain = 0;
-    while (end < text.size() && plain < 64) {
-      plain = static_cast<unsigned char>(text[end]) < 0x80 ? plain + 1 : 0;
-      ++end;
-    }
-    // Cut inside the ASCII run, which no multi-byte character spans.
-    if (!base::is_valid_utf8(text.substr(ascii, end - ascii))) return false;
-    ascii = end;
-  }
-}
+bool is_utf8_part(std::string_view text) { return base::is_valid_utf8(text); }
 
 bool is_text_part(std::string_view name) { return name.starts_with("word/") && name.ends_with(".xml"); }
 
