@@ -1,7 +1,12 @@
 #include "base/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace base {
 
@@ -47,11 +52,62 @@ std::u32string to_utf32(std::string_view text) {
 
 bool is_valid_utf8(std::string_view text) { return check_utf8(text, 0, text.size()) != std::string_view::npos; }
 
-size_t check_utf8(std::string_view text, size_t from, size_t until) {
+namespace {
+
+// Checks the characters that start in [i, stop) one at a time and returns
+// where the first one at or after `stop` begins, or npos.
+size_t check_characters(std::string_view text, size_t i, size_t stop) {
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   const size_t n = text.size();
+  while (i < stop) {
+    const uint8_t b = s[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+      if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80) return std::string_view::npos;
+      i += 2;
+      continue;
+    }
+    const Utf8Char ch = decode_utf8(text.substr(i));
+    if (!ch.valid) return std::string_view::npos;
+    i += ch.length;
+  }
+  return i;
+}
+
+}  // namespace
+
+size_t check_utf8(std::string_view text, size_t from, size_t until) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   size_t i = from;
   while (i < until) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they hold nothing but ASCII and
+    // two-byte sequences (Cyrillic, Latin accents, «»): a continuation byte
+    // must stand exactly where a lead byte before it asks for one.
+    bool lead_before = false;  // the block before ended with a lead byte
+    while (i + 16 <= until) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      if (high == 0 && !lead_before) {
+        i += 16;
+        continue;
+      }
+      // As signed bytes, 0x80..0xBF are -128..-65 and 0xC2..0xDF are -62..-33.
+      const unsigned cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+      const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+      if ((cont | lead) != high || cont != (((lead << 1) | (lead_before ? 1u : 0u)) & 0xFFFF)) break;
+      lead_before = (lead & 0x8000) != 0;
+      i += 16;
+    }
+    // A lead byte left at the end of the last block starts the next check.
+    if (lead_before) --i;
+    // The rest of a block that holds something else, one character at a time.
+    i = check_characters(text, i, std::min(until, i + 16));
+#else
     // Markup is mostly ASCII: eight bytes at a time.
     while (i + 8 <= until) {
       uint64_t word;
@@ -59,24 +115,9 @@ size_t check_utf8(std::string_view text, size_t from, size_t until) {
       if (word & 0x8080808080808080ull) break;
       i += 8;
     }
-    // Then one character at a time up to the next ASCII stretch; two-byte
-    // characters (Cyrillic among them) are checked inline.
-    while (i < until) {
-      const uint8_t b = s[i];
-      if (b < 0x80) {
-        ++i;
-        if ((i & 7) == 0) break;
-        continue;
-      }
-      if (b >= 0xC2 && b <= 0xDF) {
-        if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80) return std::string_view::npos;
-        i += 2;
-        continue;
-      }
-      const Utf8Char ch = decode_utf8(text.substr(i));
-      if (!ch.valid) return std::string_view::npos;
-      i += ch.length;
-    }
+    i = check_characters(text, i, std::min(until, i + 8));
+#endif
+    if (i == std::string_view::npos) return i;
   }
   return i;
 }

@@ -49,6 +49,44 @@ TEST(Utf8, AcceptsOnlyWellFormedText) {
   }
 }
 
+// Texts built from pieces of every kind at every offset: the checker, which
+// reads long stretches of ASCII and two-byte characters a block at a time,
+// agrees with reading one character at a time, whole and in steps.
+TEST(Utf8, BlockReadingAgreesWithCharacterReading) {
+  const std::string pieces[] = {"a", "<w:t>", " ", "\xD0\x94", "\xD1\x8F", "\xC2\xAB", "\xE2\x84\x96",
+                                "\xF0\x9F\x98\x80", "\xD0", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xFF",
+                                "\xE2\x82"};
+  auto reference = [](std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const base::Utf8Char ch = base::decode_utf8(text.substr(i));
+      if (!ch.valid) return false;
+      i += ch.length;
+    }
+    return true;
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const bool clean = round % 2 == 0;  // half of them well-formed but for rare slips
+    const int count = static_cast<int>(next() % 60);
+    for (int k = 0; k < count; ++k) {
+      const size_t kinds = clean && next() % 50 != 0 ? 8 : std::size(pieces);
+      text += pieces[next() % kinds];
+    }
+    SCOPED_TRACE(testing::PrintToString(text));
+    const bool valid = reference(text);
+    ASSERT_EQ(base::is_valid_utf8(text), valid);
+    const size_t step = 1 + next() % 40;
+    size_t pos = 0;
+    for (size_t until = 0; pos != std::string::npos && until < text.size();) {
+      until = std::min(text.size(), until + step);
+      if (pos < until) pos = base::check_utf8(text, pos, until);
+    }
+    ASSERT_EQ(pos != std::string::npos, valid) << "steps of " << step;
+  }
+}
+
 TEST(Utf8, ReplacesEachIllFormedByte) {
   EXPECT_EQ(base::valid_utf8("a\xFF\xD0\x91\xE2\x82z"), "a\xEF\xBF\xBD\xD0\x91\xEF\xBF\xBD\xEF\xBF\xBDz");
   EXPECT_EQ(base::valid_utf8("Договор"), "Договор");

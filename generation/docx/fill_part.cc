@@ -1,6 +1,7 @@
 #include "generation/docx/fill_part.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -86,8 +87,44 @@ struct Markup {
   std::vector<TextRange> texts;
 };
 
-// One forward walk over the tags of `part` (next_tag, so each tag is read
-// once). A paragraph that is never closed can only enclose others (an end
+// What a tag's name makes it to the walk below.
+enum class Role : unsigned char {
+  kNone,       // passed over
+  kParagraph,  // w:p
+  kText,       // w:t
+  kInstrText,  // w:instrText
+  kMathText,   // m:t
+  kMath,       // m:oMath, m:oMathPara
+  kFldChar,    // w:fldChar
+  kFldSimple,  // w:fldSimple
+  kMark,       // a w: element that is_mark names
+};
+
+Role role_of(std::string_view name) {
+  if (name.size() < 3 || name[1] != ':') return Role::kNone;
+  if (name[0] == 'm') {
+    if (name == "m:t") return Role::kMathText;
+    return is_math(name) ? Role::kMath : Role::kNone;
+  }
+  if (name[0] != 'w') return Role::kNone;
+  const std::string_view local = name.substr(2);
+  switch (local.size()) {
+    case 1: return local[0] == 'p' ? Role::kParagraph : local[0] == 't' ? Role::kText : Role::kNone;
+    case 7:
+      if (local == "fldChar") return Role::kFldChar;
+      break;
+    case 9:
+      if (local == "instrText") return Role::kInstrText;
+      if (local == "fldSimple") return Role::kFldSimple;
+      break;
+    default:
+      break;
+  }
+  return is_mark(local) ? Role::kMark : Role::kNone;
+}
+
+// One forward walk over the tags of `part` (peek_tag, so each tag is read
+// once, most of them only as far as their names). A paragraph that is never closed can only enclose others (an end
 // tag closes the innermost open one), so it is left out without changing
 // who holds whom. Fields nest: a text belongs to an instruction while any
 // field around it has not reached its "separate" character.
@@ -108,79 +145,88 @@ Markup scan_markup(std::string_view part) {
   size_t text_open = kNone;
   size_t text_begin = 0;
   TextKind text_kind = TextKind::kShown;
-  std::string_view text_name;
+  Role text_role = Role::kNone;
   size_t pos = 0;
-  while (const std::optional<XmlTag> tag = next_tag(part, pos)) {
+  while (std::optional<XmlTag> tag = peek_tag(part, pos)) {
+    const Role role = tag->kind == TagKind::kOther ? Role::kNone : role_of(tag->name);
+    // Most tags matter by their names alone and are passed over from
+    // there; the rest are read on to their ends: a paragraph's end tag, and
+    // the start tags whose kind, end or attributes are used.
+    const bool end_tag = tag->kind == TagKind::kEnd;
+    if (end_tag ? role == Role::kParagraph : role != Role::kNone && role != Role::kMark) finish_tag(part, *tag);
     if (tag->end == std::string_view::npos) break;
     pos = tag->end;
     const size_t waiting = text_open;
     text_open = kNone;
-    const std::string_view name = tag->name;
     if (tag->kind == TagKind::kOther) continue;
-    if (tag->kind == TagKind::kEnd) {
-      if (waiting != kNone && name == text_name) {
+    if (end_tag) {
+      if (waiting != kNone && role == text_role) {
         markup.texts.push_back({waiting, text_begin, tag->start, piece, text_kind});
-      } else if (name == "w:p") {
+      } else if (role == Role::kParagraph) {
         if (open.empty()) continue;
         opened[open.back()].end = tag->end;
         open.pop_back();
         ++piece;
-      } else if (name == "w:fldSimple") {
+      } else if (role == Role::kFldSimple) {
         ++piece;
-      } else if (is_math(name)) {
+      } else if (role == Role::kMath) {
         if (math_depth > 0) --math_depth;
         ++piece;
       }
       continue;
     }
     const bool start = tag->kind == TagKind::kStart;
-    if (!name.starts_with("w:")) {
-      if (is_math(name)) {
+    switch (role) {
+      case Role::kNone:
+        break;
+      case Role::kMath:
         if (start) ++math_depth;
         ++piece;
-      } else if (start && name == "m:t") {
+        break;
+      case Role::kMathText:
+      case Role::kText:
+      case Role::kInstrText:
+        if (!start) break;
         text_open = tag->start;
         text_begin = tag->end;
-        text_kind = TextKind::kMath;
-        text_name = name;
+        text_role = role;
+        text_kind = role == Role::kMathText                                        ? TextKind::kMath
+                    : role == Role::kInstrText || instruction_depth > 0 ? TextKind::kInstruction
+                    : math_depth > 0                                    ? TextKind::kMath
+                                                                        : TextKind::kShown;
+        break;
+      case Role::kParagraph:
+        if (start) {
+          opened.push_back({tag->start, kNone, open.empty() ? kNone : open.back()});
+          open.push_back(opened.size() - 1);
+        }
+        ++piece;
+        break;
+      case Role::kFldChar: {
+        const auto [b, e] = attribute_value(part, tag->start, tag->end, "w:fldCharType=");
+        const std::string_view type = b == kNone ? std::string_view() : part.substr(b, e - b);
+        if (type == "begin") {
+          fields.push_back(true);
+          ++instruction_depth;
+        } else if (type == "separate" && !fields.empty() && fields.back()) {
+          fields.back() = false;
+          --instruction_depth;
+        } else if (type == "end" && !fields.empty()) {
+          if (fields.back()) --instruction_depth;
+          fields.pop_back();
+        }
+        ++piece;
+        break;
       }
-      continue;
-    }
-    const std::string_view local = name.substr(2);
-    if (local == "t" || local == "instrText") {
-      if (!start) continue;
-      text_open = tag->start;
-      text_begin = tag->end;
-      text_name = name;
-      text_kind = local == "instrText" || instruction_depth > 0 ? TextKind::kInstruction
-                  : math_depth > 0                               ? TextKind::kMath
-                                                                 : TextKind::kShown;
-    } else if (local == "p") {
-      if (start) {
-        opened.push_back({tag->start, kNone, open.empty() ? kNone : open.back()});
-        open.push_back(opened.size() - 1);
+      case Role::kFldSimple: {
+        const auto [b, e] = attribute_value(part, tag->start, tag->end, "w:instr=");
+        if (b != kNone) markup.texts.push_back({kNone, b, e, piece, TextKind::kInstruction});
+        ++piece;
+        break;
       }
-      ++piece;
-    } else if (local == "fldChar") {
-      const auto [b, e] = attribute_value(part, tag->start, tag->end, "w:fldCharType=");
-      const std::string_view type = b == kNone ? std::string_view() : part.substr(b, e - b);
-      if (type == "begin") {
-        fields.push_back(true);
-        ++instruction_depth;
-      } else if (type == "separate" && !fields.empty() && fields.back()) {
-        fields.back() = false;
-        --instruction_depth;
-      } else if (type == "end" && !fields.empty()) {
-        if (fields.back()) --instruction_depth;
-        fields.pop_back();
-      }
-      ++piece;
-    } else if (local == "fldSimple") {
-      const auto [b, e] = attribute_value(part, tag->start, tag->end, "w:instr=");
-      if (b != kNone) markup.texts.push_back({kNone, b, e, piece, TextKind::kInstruction});
-      ++piece;
-    } else if (is_mark(local)) {
-      ++piece;
+      case Role::kMark:
+        ++piece;
+        break;
     }
   }
   std::vector<size_t> index(opened.size(), kNone);  // opening order -> place in `paragraphs`
@@ -436,7 +482,18 @@ RenderedText fill_part(std::string_view part, const ValueMap& context) {
   RenderedText out;
   std::vector<Edit> edits;
   ParagraphPlaceholders paragraph;
+  // A paragraph without a "{" anywhere in its markup holds no placeholder
+  // and is passed over. Paragraphs come in the order of their starts, so
+  // the search for the next "{" only ever goes on forward.
+  size_t brace = 0;
   for (size_t i = 0; i < markup.paragraphs.size(); ++i) {
+    const Paragraph& p = markup.paragraphs[i];
+    if (brace != kNone && brace < p.begin) {
+      const void* found = std::memchr(part.data() + p.begin, '{', part.size() - p.begin);
+      brace = found ? static_cast<size_t>(static_cast<const char*>(found) - part.data()) : kNone;
+    }
+    if (brace == kNone) break;
+    if (brace >= p.end) continue;
     paragraph.read(part, markup, i);
     fill_paragraph(part, paragraph, context, edits, out.warnings);
   }

@@ -105,6 +105,8 @@ TEST(XmlEscape, EscapesMarkupAndDropsWhatXmlForbids) {
       {"строка\nвторая\tтаб\r", "строка\nвторая\tтаб\r"},
       {std::string("a\0b\x01\x0B\x1F" "c", 7), "abc"},
       {"x\xEF\xBF\xBEy\xEF\xBF\xBFz\xEF\xBF\xBD", "xyz\xEF\xBF\xBD"},  // U+FFFD stays
+      {"\xEF\xBC\x81&\xEF\xBF", "\xEF\xBC\x81&amp;\xEF\xBF"},  // other EF characters, a cut one at the end
+      {"ООО «Рога и Копыта»", "ООО «Рога и Копыта»"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

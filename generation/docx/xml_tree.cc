@@ -1,5 +1,11 @@
 #include "generation/docx/xml_tree.h"
 
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/work_count.h"
 
 namespace docx {
@@ -7,26 +13,49 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-bool is_name_end(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+// The bytes that end a tag's name, as a table: names are read a byte at a
+// time, and one lookup beats six comparisons.
+constexpr auto kNameEnd = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>'}) table[c] = true;
+  return table;
+}();
+
+bool is_name_end(char c) { return kNameEnd[static_cast<unsigned char>(c)]; }
+
+// The offset of the first of `a`, `b` and `c` at or after `from`, or npos.
+// Tags and attribute values are short, so the search reads sixteen bytes
+// at a time in place rather than calling a library search per value.
+size_t find_any(std::string_view text, size_t from, char a, char b, char c) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+    if (const int mask = _mm_movemask_epi8(hit); mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == a || data[i] == b || data[i] == c) return i;
+  }
+  return npos;
 }
 
 // The offset just after the ">" that closes the tag starting at `from`,
-// stepping over quoted attribute values, or npos. Tags are short and most
-// values shorter still, so plain loops beat library searches here.
+// stepping over quoted attribute values, or npos.
 size_t tag_end(std::string_view text, size_t from) {
-  const char* data = text.data();
-  const size_t size = text.size();
-  for (size_t i = from; i < size; ++i) {
-    const char c = data[i];
+  for (size_t i = from;;) {
+    i = find_any(text, i, '>', '"', '\'');
+    if (i == npos) return npos;
+    const char c = text[i];
     if (c == '>') return i + 1;
-    if (c == '"' || c == '\'') {
-      ++i;
-      while (i < size && data[i] != c) ++i;
-      if (i == size) return npos;
-    }
+    i = find_any(text, i + 1, c, c, c);  // the value's closing quote
+    if (i == npos) return npos;
+    ++i;
   }
-  return npos;
 }
 
 // The offset just after `terminator` searched from `from`, or npos.
@@ -37,7 +66,7 @@ size_t skip_to(std::string_view text, size_t from, std::string_view terminator) 
 
 }  // namespace
 
-std::optional<XmlTag> next_tag(std::string_view text, size_t from) {
+std::optional<XmlTag> peek_tag(std::string_view text, size_t from) {
   // In markup the next tag mostly starts right where the last one ended.
   const size_t pos = from < text.size() && text[from] == '<' ? from : text.find('<', from);
   if (pos == npos) return std::nullopt;
@@ -62,13 +91,22 @@ std::optional<XmlTag> next_tag(std::string_view text, size_t from) {
   size_t name_end = name_start;
   while (name_end < text.size() && !is_name_end(text[name_end])) ++name_end;
   tag.name = text.substr(name_start, name_end - name_start);
-  tag.end = tag_end(text, name_end);
-  if (closing) {
-    tag.kind = TagKind::kEnd;
-  } else {
-    tag.kind = tag.end != npos && text[tag.end - 2] == '/' ? TagKind::kEmpty : TagKind::kStart;
-  }
+  tag.kind = closing ? TagKind::kEnd : TagKind::kStart;
+  tag.end = name_end;
+  base::count_work(name_end - from);
+  return tag;
+}
+
+void finish_tag(std::string_view text, XmlTag& tag) {
+  const size_t from = tag.end;
+  tag.end = tag_end(text, from);
+  if (tag.kind == TagKind::kStart && tag.end != npos && text[tag.end - 2] == '/') tag.kind = TagKind::kEmpty;
   base::count_work((tag.end == npos ? text.size() : tag.end) - from);
+}
+
+std::optional<XmlTag> next_tag(std::string_view text, size_t from) {
+  std::optional<XmlTag> tag = peek_tag(text, from);
+  if (tag && tag->kind != TagKind::kOther) finish_tag(text, *tag);
   return tag;
 }
 

@@ -39,6 +39,17 @@ struct XmlTag {
 // reads the text once.
 std::optional<XmlTag> next_tag(std::string_view text, size_t from);
 
+// next_tag in two steps, for a walk that needs most tags' names only.
+// peek_tag reads a start or end tag as far as its name: `end` is where the
+// name ends and `kind` is kStart or kEnd (kStart also for an empty element
+// until finish_tag has read it). A comment, processing instruction, CDATA
+// section or declaration is read whole, as next_tag reads it. A walk may go
+// on from a peeked tag's `end`: in well-formed markup no "<" stands inside a
+// tag, so the next "<" starts the next tag. finish_tag reads a peeked start
+// or end tag on to its ">", as next_tag would have.
+std::optional<XmlTag> peek_tag(std::string_view text, size_t from);
+void finish_tag(std::string_view text, XmlTag& tag);
+
 struct XmlElement {
   std::string_view name;
   size_t start = 0;        // offset of "<"
