@@ -1,9 +1,8 @@
 #include "bench/touched_floor.h"
 
-#include <fcntl.h>
 #include <libdeflate.h>
-#include <unistd.h>
 
+#include "base/unnamed_file.h"
 #include "zip/dos_time.h"
 #include "zip/read_file.h"
 #include "zip/zip_reader.h"
@@ -22,7 +21,10 @@ base::Status TouchedFloor::run(const std::filesystem::path& template_path, const
   if (!bytes.ok()) return base::Error(bytes.error());
   auto reader = zip::ZipReader::open(*bytes);
   if (!reader.ok()) return base::Error(reader.error());
-  auto writer = zip::ZipWriter::create(output, zip::dos_time_now());
+  // Written and put in place as the program writes every document.
+  auto file = base::UnnamedFile::create(output, output.parent_path() / ("." + output.filename().string() + ".tmp"));
+  if (!file.ok()) return base::Error("the output does not open: " + file.error().message());
+  auto writer = zip::ZipWriter::create_on(file->fd(), zip::dos_time_now());
   if (!writer.ok()) return base::Error(writer.error());
   for (size_t i = 0; i < reader->entries().size(); ++i) {
     const zip::ZipEntry& e = reader->entries()[i];
@@ -54,13 +56,7 @@ base::Status TouchedFloor::run(const std::filesystem::path& template_path, const
     if (auto st = writer->write(std::string_view(content_).substr(0, e.uncompressed_size)); !st.ok()) return st;
   }
   if (auto st = writer->finish(); !st.ok()) return st;
-  // The program flushes every document it writes before giving it its name,
-  // so the floor flushes too.
-  const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Error("the written file does not open");
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced) return base::Error("the written file does not flush");
+  if (auto placed = file->commit(); !placed.ok()) return base::Error("the output is not put in place: " + placed.error().message());
   return {};
 }
 

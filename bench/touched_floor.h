@@ -1,8 +1,9 @@
 // The floor of filling a package the way the filler must: the file read,
 // only the entries that the fill changes inflated (libdeflate) and deflated
 // again at level 6, every other entry copied as its compressed bytes, and
-// the package written to a file through the package writer and flushed to
-// disk, as every document the program writes is. Nothing is
+// the package written through the package writer to a file that is flushed
+// to disk and then given its name (base/unnamed_file.h), as every document
+// the program fills is. Nothing is
 // searched, filled or checked: whatever a fill costs beyond this is its own
 // work. The decompressor and the buffer live as long as the TouchedFloor,
 // so repeated runs measure the work alone.

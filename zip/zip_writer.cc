@@ -1,5 +1,8 @@
 #include "zip/zip_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -63,6 +66,19 @@ base::Result<ZipWriter> ZipWriter::create(const std::filesystem::path& path, Dos
   errno = 0;
   File file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) return base::Error(system_error(errno));
+  return ZipWriter(std::move(file), time);
+}
+
+base::Result<ZipWriter> ZipWriter::create_on(int fd, DosTime time) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return base::Error(system_error(errno));
+  errno = 0;
+  File file(::fdopen(copy, "wb"), std::fclose);
+  if (!file) {
+    const int err = errno;
+    ::close(copy);
+    return base::Error(system_error(err));
+  }
   return ZipWriter(std::move(file), time);
 }
 

@@ -42,6 +42,9 @@ class ZipWriter {
  public:
   // Creates `path`, truncating an existing file. Error: the system's text.
   static base::Result<ZipWriter> create(const std::filesystem::path& path, DosTime time);
+  // Writes to the open file `fd` from its current offset, through a
+  // duplicate of it: finish closes the duplicate, the caller keeps `fd`.
+  static base::Result<ZipWriter> create_on(int fd, DosTime time);
 
   // Adds a directory entry (no data) named `name`.
   base::Status add_directory(std::string_view name);

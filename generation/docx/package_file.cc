@@ -87,9 +87,10 @@ base::Result<zip::Package, DocxError> read_template(const std::filesystem::path&
   return open_template(std::move(bytes).value());
 }
 
-base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,
-                                            const std::string& create_lead_in) {
-  auto writer = zip::ZipWriter::create(path, zip::dos_time_now());
+namespace {
+
+base::Result<void, DocxError> write_with(const zip::Package& package, base::Result<zip::ZipWriter> writer,
+                                         const std::string& create_lead_in) {
   if (!writer.ok()) return docx_fail(create_lead_in, writer.error());
   auto written = package.write_to(*writer);
   if (written.ok()) return {};
@@ -105,6 +106,17 @@ base::Result<void, DocxError> write_package(const zip::Package& package, const s
       return docx_fail("Не удалось завершить DOCX: ", e.text);
   }
   return docx_fail("Не удалось завершить DOCX: ", e.text);
+}
+
+}  // namespace
+
+base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,
+                                            const std::string& create_lead_in) {
+  return write_with(package, zip::ZipWriter::create(path, zip::dos_time_now()), create_lead_in);
+}
+
+base::Result<void, DocxError> write_package(const zip::Package& package, int fd, const std::string& create_lead_in) {
+  return write_with(package, zip::ZipWriter::create_on(fd, zip::dos_time_now()), create_lead_in);
 }
 
 }  // namespace docx

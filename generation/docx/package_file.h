@@ -8,7 +8,8 @@
 // and what to do (word_document.h), and every XML part (a name ending in
 // ".xml" or ".rels") must be well-formed (xml_check.h), so a template that
 // Word could not open never gives a document. write_package writes a
-// package whole to a file: created, or truncated when it exists.
+// package whole to a file: created, or truncated when it exists; or, given
+// an open file, from its current offset on (the file stays open).
 //
 // Thread-safe: calls on different files are independent.
 // Errors: a DocxError: "Не удалось открыть {path}: …", "Не удалось
@@ -62,6 +63,7 @@ base::Result<zip::Package, DocxError> read_template(const std::filesystem::path&
 
 base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,
                                             const std::string& create_lead_in);
+base::Result<void, DocxError> write_package(const zip::Package& package, int fd, const std::string& create_lead_in);
 
 // Whether `text` holds `needle`; fast on parts of any size.
 bool part_contains(std::string_view text, std::string_view needle);

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "base/keep_freed_memory.h"
-#include "base/replace_file.h"
 #include "base/system_error_text.h"
+#include "base/unnamed_file.h"
 #include "base/utf8.h"
 #include "generation/docx/fill_part.h"
 #include "generation/docx/package_file.h"
@@ -21,25 +21,6 @@ using Warnings = std::vector<std::string>;
 bool is_editable_part(std::string_view name) {
   return name.starts_with("word/") && name.ends_with(".xml");
 }
-
-// Removes the temporary package unless it was moved into place.
-class TempFile {
- public:
-  explicit TempFile(std::filesystem::path path) : path_(std::move(path)) {}
-  ~TempFile() {
-    if (!path_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(path_, ignored);
-    }
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void release() { path_.clear(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace
 
@@ -72,14 +53,16 @@ base::Result<Warnings, DocxError> render_docx(const std::filesystem::path& sourc
   auto warnings = fill_package(*package, context);
   if (!warnings.ok()) return warnings;
 
-  TempFile temp(temporary_package_path(output));
-  if (auto st = write_package(*package, temp.path(), "Не удалось создать " + output.string() + ": "); !st.ok()) {
+  // The document gets its name only once it is complete and on disk.
+  const std::string create_lead_in = "Не удалось создать " + output.string() + ": ";
+  auto file = base::UnnamedFile::create(output, temporary_package_path(output));
+  if (!file.ok()) return docx_fail(create_lead_in, base::system_error_text(file.error()));
+  if (auto st = write_package(*package, file->fd(), create_lead_in); !st.ok()) {
     return base::Err<DocxError>{st.error()};
   }
-  if (auto moved = base::replace_file_with(output, temp.path()); !moved.ok()) {
-    return docx_fail("Не удалось создать " + output.string() + ": ", base::system_error_text(moved.error()));
+  if (auto placed = file->commit(); !placed.ok()) {
+    return docx_fail(create_lead_in, base::system_error_text(placed.error()));
   }
-  temp.release();
   return warnings;
 }
 

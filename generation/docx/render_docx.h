@@ -8,9 +8,10 @@
 // and writes the result as a new package: entries in the source's order and
 // under its names, file entries Deflate-compressed at level 6, one UTC
 // modification time.
-// The package is written to a temporary file beside `output` and renamed over
-// it once complete; after a failure the temporary file is removed and nothing
-// is left under the output name. The source is only read.
+// The package is written to a file without a name in the folder of `output`
+// (base/unnamed_file.h) that gets the output's name once complete and on
+// disk; after a failure nothing is left, under the output name or any other.
+// The source is only read.
 //
 // Thread-safe: calls on different files are independent.
 // Errors: a DocxError with one of the module's Russian messages.
