@@ -13,49 +13,77 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-// The bytes that end a tag's name, as a table: names are read a byte at a
-// time, and one lookup beats six comparisons.
+// The bytes that end a tag's name, as a table: white space (and the
+// control bytes below it, which no name holds), "/" and ">".
 constexpr auto kNameEnd = [] {
   std::array<bool, 256> table{};
-  for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>'}) table[c] = true;
+  for (int c = 0; c <= ' '; ++c) table[c] = true;
+  table['/'] = table['>'] = true;
   return table;
 }();
 
 bool is_name_end(char c) { return kNameEnd[static_cast<unsigned char>(c)]; }
 
-// The offset of the first of `a`, `b` and `c` at or after `from`, or npos.
-// Tags and attribute values are short, so the search reads sixteen bytes
-// at a time in place rather than calling a library search per value.
-size_t find_any(std::string_view text, size_t from, char a, char b, char c) {
-  const char* data = text.data();
-  const size_t size = text.size();
+// Where the name that starts at `from` ends: at white space, "/" or ">", or
+// at the end of the text (kNameEnd). Names are short: the first sixteen
+// bytes at once.
+size_t find_name_end(std::string_view text, size_t from) {
   size_t i = from;
 #if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
-    if (const int mask = _mm_movemask_epi8(hit); mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  if (from + 16 <= text.size()) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    // The bytes up to " " (as unsigned bytes) are white space or control bytes.
+    const __m128i space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    const __m128i mark = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(space, mark));
+    if (ends != 0) return from + static_cast<size_t>(__builtin_ctz(ends));
+    i += 16;
   }
 #endif
-  for (; i < size; ++i) {
-    if (data[i] == a || data[i] == b || data[i] == c) return i;
-  }
-  return npos;
+  while (i < text.size() && !is_name_end(text[i])) ++i;
+  return i;
 }
 
 // The offset just after the ">" that closes the tag starting at `from`,
-// stepping over quoted attribute values, or npos.
+// stepping over quoted attribute values, or npos. Sixteen bytes at a time
+// while the values are double-quoted, as Word writes them: a ">" closes the
+// tag when an even number of double quotes stands before it.
 size_t tag_end(std::string_view text, size_t from) {
-  for (size_t i = from;;) {
-    i = find_any(text, i, '>', '"', '\'');
-    if (i == npos) return npos;
-    const char c = text[i];
-    if (c == '>') return i + 1;
-    i = find_any(text, i + 1, c, c, c);  // the value's closing quote
-    if (i == npos) return npos;
-    ++i;
+  const char* data = text.data();
+  const size_t size = text.size();
+  size_t i = from;
+  char quote = 0;  // the quote of the value being read, if any
+#if defined(__SSE2__)
+  unsigned in_value = 0;  // 0xFFFF while a value runs on from the block before
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const unsigned gt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('>'))));
+    const unsigned dq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\''))) != 0) break;  // read byte by byte
+    // Bit k of `inside`: an odd number of quotes up to byte k, so byte k
+    // lies in a value.
+    unsigned inside = dq;
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    const unsigned closing = gt & ~(inside ^ in_value);
+    if (closing != 0) return i + static_cast<size_t>(__builtin_ctz(closing)) + 1;
+    if (__builtin_popcount(dq) & 1) in_value ^= 0xFFFF;
   }
+  if (in_value != 0) quote = '"';
+#endif
+  for (; i < size; ++i) {
+    const char c = data[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '>') {
+      return i + 1;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    }
+  }
+  return npos;
 }
 
 // The offset just after `terminator` searched from `from`, or npos.
@@ -88,8 +116,7 @@ std::optional<XmlTag> peek_tag(std::string_view text, size_t from) {
   }
   const bool closing = second == '/';
   const size_t name_start = pos + (closing ? 2 : 1);
-  size_t name_end = name_start;
-  while (name_end < text.size() && !is_name_end(text[name_end])) ++name_end;
+  const size_t name_end = find_name_end(text, name_start);
   tag.name = text.substr(name_start, name_end - name_start);
   tag.kind = closing ? TagKind::kEnd : TagKind::kStart;
   tag.end = name_end;
