@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/work_count.h"
 #include "generation/docx/xml_tree.h"
 
 namespace docx {
@@ -81,8 +82,10 @@ struct TextRange {
 // What the filler needs to know of a part's markup.
 struct Markup {
   // The complete paragraphs, ordered by their start tags, each with the
-  // complete paragraphs it holds directly.
+  // complete paragraphs it holds directly; without those passed over.
   std::vector<Paragraph> paragraphs;
+  // Whether a paragraph was passed over (see scan_markup).
+  bool passed_paragraphs = false;
   // Every text, in order.
   std::vector<TextRange> texts;
 };
@@ -123,12 +126,69 @@ Role role_of(std::string_view name) {
   return is_mark(local) ? Role::kMark : Role::kNone;
 }
 
+// The offset of the first "{" at or after `from`, or kNone.
+size_t first_brace(std::string_view part, size_t from) {
+  const void* found = std::memchr(part.data() + from, '{', part.size() - from);
+  return found == nullptr ? kNone : static_cast<size_t>(static_cast<const char*>(found) - part.data());
+}
+
+// Whether `rest` starts with the tag name `name` whole.
+bool starts_with_name(std::string_view rest, std::string_view name) {
+  return rest.starts_with(name) &&
+         (rest.size() == name.size() || rest[name.size()] == ' ' || rest[name.size()] == '>' ||
+          rest[name.size()] == '/' || rest[name.size()] == '\t' || rest[name.size()] == '\r' ||
+          rest[name.size()] == '\n');
+}
+
+// Where the paragraph whose start tag begins at `start` ends (just past its
+// "</w:p>") when a walk that looks only for placeholders may pass over it:
+// it holds no "{" (`brace` is the first "{" at or after `start`, or kNone),
+// and nothing in it can change what the walk knows of the rest of the part:
+// no paragraph, field character or equation, no comment, CDATA section,
+// declaration or processing instruction. kNone when it must be walked, or
+// is not closed. Reads the paragraph's tag starts once, by a few bytes
+// each; no "<" stands inside a tag of well-formed markup.
+size_t passable_paragraph_end(std::string_view part, size_t start, size_t brace) {
+  const char* data = part.data();
+  for (size_t at = start + 1;;) {
+    const void* found = std::memchr(data + at, '<', part.size() - at);
+    if (found == nullptr) return kNone;
+    const size_t lt = static_cast<size_t>(static_cast<const char*>(found) - data);
+    if (brace != kNone && lt > brace) return kNone;
+    const std::string_view rest = part.substr(lt + 1, 10);
+    base::count_work(lt + 1 - at);
+    at = lt + 1;
+    if (rest.empty()) return kNone;
+    switch (rest[0]) {
+      case '/':
+        if (rest.starts_with("/w:p>")) return lt + 6;
+        if (starts_with_name(rest.substr(1), "w:p") || rest.starts_with("/m:oMath")) return kNone;
+        break;
+      case 'w':
+        if (starts_with_name(rest, "w:p") || rest.starts_with("w:fldChar")) return kNone;
+        break;
+      case 'm':
+        if (rest.starts_with("m:oMath")) return kNone;
+        break;
+      case '!':
+      case '?':
+        return kNone;
+      default:
+        break;
+    }
+  }
+}
+
 // One forward walk over the tags of `part` (peek_tag, so each tag is read
-// once, most of them only as far as their names). A paragraph that is never closed can only enclose others (an end
-// tag closes the innermost open one), so it is left out without changing
-// who holds whom. Fields nest: a text belongs to an instruction while any
-// field around it has not reached its "separate" character.
-Markup scan_markup(std::string_view part) {
+// once, most of them only as far as their names). A paragraph that is never
+// closed can only enclose others (an end tag closes the innermost open one),
+// so it is left out without changing who holds whom. Fields nest: a text
+// belongs to an instruction while any field around it has not reached its
+// "separate" character. With `pass_braceless`, a paragraph outside every
+// other that holds no "{" is passed over when it can be
+// (passable_paragraph_end): it holds no placeholder, and whoever fills
+// placeholders needs nothing of it.
+Markup scan_markup(std::string_view part, bool pass_braceless) {
   struct Opened {
     size_t begin;
     size_t end = kNone;
@@ -146,6 +206,8 @@ Markup scan_markup(std::string_view part) {
   size_t text_begin = 0;
   TextKind text_kind = TextKind::kShown;
   Role text_role = Role::kNone;
+  // The first "{" at or after the last paragraph start looked at, or kNone.
+  size_t brace = first_brace(part, 0);
   size_t pos = 0;
   while (std::optional<XmlTag> tag = peek_tag(part, pos)) {
     const Role role = tag->kind == TagKind::kOther ? Role::kNone : role_of(tag->name);
@@ -196,6 +258,15 @@ Markup scan_markup(std::string_view part) {
                                                                         : TextKind::kShown;
         break;
       case Role::kParagraph:
+        if (start && pass_braceless && open.empty()) {
+          if (brace != kNone && brace < tag->start) brace = first_brace(part, tag->start);
+          if (const size_t end = passable_paragraph_end(part, tag->start, brace); end != kNone) {
+            markup.passed_paragraphs = true;
+            pos = end;
+            ++piece;
+            break;
+          }
+        }
         if (start) {
           opened.push_back({tag->start, kNone, open.empty() ? kNone : open.back()});
           open.push_back(opened.size() - 1);
@@ -476,8 +547,8 @@ void fill_paragraph(std::string_view part, const ParagraphPlaceholders& p, const
 }  // namespace
 
 RenderedText fill_part(std::string_view part, const ValueMap& context) {
-  const Markup markup = scan_markup(part);
-  if (markup.paragraphs.empty()) return render_text(part, context);
+  const Markup markup = scan_markup(part, true);
+  if (markup.paragraphs.empty() && !markup.passed_paragraphs) return render_text(part, context);
 
   RenderedText out;
   std::vector<Edit> edits;
@@ -485,13 +556,10 @@ RenderedText fill_part(std::string_view part, const ValueMap& context) {
   // A paragraph without a "{" anywhere in its markup holds no placeholder
   // and is passed over. Paragraphs come in the order of their starts, so
   // the search for the next "{" only ever goes on forward.
-  size_t brace = 0;
+  size_t brace = first_brace(part, 0);
   for (size_t i = 0; i < markup.paragraphs.size(); ++i) {
     const Paragraph& p = markup.paragraphs[i];
-    if (brace != kNone && brace < p.begin) {
-      const void* found = std::memchr(part.data() + p.begin, '{', part.size() - p.begin);
-      brace = found ? static_cast<size_t>(static_cast<const char*>(found) - part.data()) : kNone;
-    }
+    if (brace != kNone && brace < p.begin) brace = first_brace(part, p.begin);
     if (brace == kNone) break;
     if (brace >= p.end) continue;
     paragraph.read(part, markup, i);
@@ -518,7 +586,7 @@ RenderedText fill_part(std::string_view part, const ValueMap& context) {
 
 PartKeys placeholder_keys(std::string_view part) {
   PartKeys out;
-  const Markup markup = scan_markup(part);
+  const Markup markup = scan_markup(part, false);
   ParagraphPlaceholders paragraph;
   for (size_t i = 0; i < markup.paragraphs.size(); ++i) {
     paragraph.read(part, markup, i);

@@ -155,6 +155,16 @@ TEST(FillPart, FillsFieldResultsAndLeavesInstructions) {
            run("{{ y }}") + field_char("end") + run("{{ x }}") + "</w:p>",
        "<w:p>" + run("X") + field_char("begin") + run("{{ x }}") + "</w:p><w:p>" + field_char("separate") +
            run("Y") + field_char("end") + run("X") + "</w:p>", 1},
+      {"a field begun in a paragraph without placeholders",
+       "<w:p>" + run("Текст") + field_char("begin") + "</w:p><w:p>" + run("{{ x }}") + field_char("separate") +
+           run("{{ y }}") + field_char("end") + "</w:p>",
+       "<w:p>" + run("Текст") + field_char("begin") + "</w:p><w:p>" + run("{{ x }}") + field_char("separate") +
+           run("Y") + field_char("end") + "</w:p>", 1},
+      {"a comment holding a paragraph's end tag, a text box, then placeholders",
+       "<w:p><!-- </w:p> -->" + run("а {{ y }}") + "</w:p><w:p>" + run("б") + "<w:p>" + run("в") + "</w:p>" +
+           run("{{ x }}") + "</w:p><w:p>" + run("{{ y }}") + "</w:p>",
+       "<w:p><!-- </w:p> -->" + run("а Y") + "</w:p><w:p>" + run("б") + "<w:p>" + run("в") + "</w:p>" +
+           run("X") + "</w:p><w:p>" + run("Y") + "</w:p>", 0},
       {"after a stray end text is shown, after a begin never separated it is an instruction",
        "<w:p>" + field_char("end") + run("{{ x }}") + "<w:fldSimple w:instr=\"DATE\"/>" + field_char("begin") +
            run(" {{ y }}") + "</w:p>",
