@@ -132,13 +132,8 @@ size_t first_brace(std::string_view part, size_t from) {
   return found == nullptr ? kNone : static_cast<size_t>(static_cast<const char*>(found) - part.data());
 }
 
-// Whether `rest` starts with the tag name `name` whole.
-bool starts_with_name(std::string_view rest, std::string_view name) {
-  return rest.starts_with(name) &&
-         (rest.size() == name.size() || rest[name.size()] == ' ' || rest[name.size()] == '>' ||
-          rest[name.size()] == '/' || rest[name.size()] == '\t' || rest[name.size()] == '\r' ||
-          rest[name.size()] == '\n');
-}
+// Whether byte `c` ends a tag name.
+bool ends_name(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Where the paragraph whose start tag begins at `start` ends (just past its
 // "</w:p>") when a walk that looks only for placeholders may pass over it:
@@ -159,13 +154,21 @@ size_t passable_paragraph_end(std::string_view part, size_t start, size_t brace)
     base::count_work(lt + 1 - at);
     at = lt + 1;
     if (rest.empty()) return kNone;
+    // Most tags are told apart from these by their second or third byte.
     switch (rest[0]) {
       case '/':
-        if (rest.starts_with("/w:p>")) return lt + 6;
-        if (starts_with_name(rest.substr(1), "w:p") || rest.starts_with("/m:oMath")) return kNone;
+        if (rest.size() >= 5 && rest[1] == 'w' && rest[2] == ':' && rest[3] == 'p') {
+          if (rest[4] == '>') return lt + 6;
+          if (ends_name(rest[4])) return kNone;
+        } else if (rest.starts_with("/m:oMath")) {
+          return kNone;
+        }
         break;
       case 'w':
-        if (starts_with_name(rest, "w:p") || rest.starts_with("w:fldChar")) return kNone;
+        if (rest.size() >= 4 && rest[1] == ':' &&
+            ((rest[2] == 'p' && ends_name(rest[3])) || (rest[2] == 'f' && rest.starts_with("w:fldChar")))) {
+          return kNone;
+        }
         break;
       case 'm':
         if (rest.starts_with("m:oMath")) return kNone;
