@@ -16,7 +16,8 @@ Err<std::error_code> too_large() { return Err<std::error_code>{std::make_error_c
 
 }  // namespace
 
-Result<std::string, std::error_code> read_file(const std::filesystem::path& path, uint64_t max_size) {
+Result<size_t, std::error_code> read_file_into(const std::filesystem::path& path, uint64_t max_size,
+                                               const ReadStorage& storage) {
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for
   // one; for a regular file it changes nothing.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -31,7 +32,7 @@ Result<std::string, std::error_code> read_file(const std::filesystem::path& path
   if (!S_ISREG(st.st_mode)) return Err<std::error_code>{kNotRegularFile};
   if (static_cast<uint64_t>(st.st_size) > max_size) return too_large();
 
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  std::span<char> bytes = storage(static_cast<size_t>(st.st_size), 0);
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) {
@@ -39,7 +40,7 @@ Result<std::string, std::error_code> read_file(const std::filesystem::path& path
       // files do): keep reading, one byte past the bound at most.
       const uint64_t limit = max_size == std::numeric_limits<uint64_t>::max() ? max_size : max_size + 1;
       if (bytes.size() >= limit) return too_large();
-      bytes.resize(static_cast<size_t>(std::min<uint64_t>(bytes.size() * 2 + 4096, limit)));
+      bytes = storage(static_cast<size_t>(std::min<uint64_t>(bytes.size() * 2 + 4096, limit)), got);
     }
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
@@ -50,7 +51,17 @@ Result<std::string, std::error_code> read_file(const std::filesystem::path& path
     got += static_cast<size_t>(n);
   }
   if (got > max_size) return too_large();
-  bytes.resize(got);
+  return got;
+}
+
+Result<std::string, std::error_code> read_file(const std::filesystem::path& path, uint64_t max_size) {
+  std::string bytes;
+  auto size = read_file_into(path, max_size, [&bytes](size_t size, size_t) -> std::span<char> {
+    bytes.resize(size);
+    return bytes;
+  });
+  if (!size.ok()) return Err<std::error_code>{size.error()};
+  bytes.resize(*size);
   return bytes;
 }
 

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -26,6 +28,16 @@ inline const std::error_code kNotRegularFile = std::make_error_code(std::errc::n
 Result<std::string, std::error_code> read_file(
     const std::filesystem::path& path,
     uint64_t max_size = std::numeric_limits<uint64_t>::max());
+
+// Where read_file_into puts the bytes: storage(size, kept) returns storage
+// of `size` bytes whose first `kept` bytes are the ones it held, the rest of
+// any value (the reads write them; nothing need clear them first).
+using ReadStorage = std::function<std::span<char>(size_t size, size_t kept)>;
+
+// As read_file, into the caller's storage; returns the file's size, the
+// number of its bytes at the start of the storage.
+Result<size_t, std::error_code> read_file_into(const std::filesystem::path& path, uint64_t max_size,
+                                               const ReadStorage& storage);
 
 }  // namespace base
 

@@ -21,9 +21,9 @@ FillFloor::~FillFloor() {
 
 base::Result<uint64_t> FillFloor::run(const std::filesystem::path& template_path) {
   if (!ready_) return base::Error("zlib could not start");
-  auto bytes = zip::read_file(template_path);
+  auto bytes = zip::read_archive(template_path);
   if (!bytes.ok()) return base::Error(bytes.error());
-  auto reader = zip::ZipReader::open(*bytes);
+  auto reader = zip::ZipReader::open(bytes->view());
   if (!reader.ok()) return base::Error(reader.error());
   z_stream& in = in_;
   z_stream& out = out_;

@@ -17,9 +17,9 @@ TouchedFloor::TouchedFloor(std::set<std::string> touched)
 
 base::Status TouchedFloor::run(const std::filesystem::path& template_path, const std::filesystem::path& output) {
   if (!decompressor_) return base::Error("libdeflate could not start");
-  auto bytes = zip::read_file(template_path);
+  auto bytes = zip::read_archive(template_path);
   if (!bytes.ok()) return base::Error(bytes.error());
-  auto reader = zip::ZipReader::open(*bytes);
+  auto reader = zip::ZipReader::open(bytes->view());
   if (!reader.ok()) return base::Error(reader.error());
   // Written and put in place as the program writes every document.
   auto file = base::UnnamedFile::create(output, output.parent_path() / ("." + output.filename().string() + ".tmp"));

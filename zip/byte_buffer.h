@@ -19,6 +19,9 @@ class ByteBuffer {
   // returns them for writing. Storage that holds them is kept; otherwise
   // new storage of exactly `size` bytes is taken and nothing is copied.
   std::span<char> resize_for_overwrite(size_t size);
+  // As resize_for_overwrite, keeping the first `kept` bytes the buffer held.
+  // REQUIRES: kept <= min(size, size()).
+  std::span<char> resize_keeping(size_t size, size_t kept);
 
   std::string_view view() const { return {data_.get(), size_}; }
   size_t size() const { return size_; }

@@ -20,7 +20,7 @@ std::string ascii_lower(std::string_view name) {
 
 }  // namespace
 
-Package::Package(std::unique_ptr<std::string> archive, ZipReader reader)
+Package::Package(ByteBuffer archive, ZipReader reader)
     : archive_(std::move(archive)), reader_(std::move(reader)) {
   entries_.reserve(reader_->entries().size());
   for (size_t i = 0; i < reader_->entries().size(); ++i) {
@@ -43,11 +43,17 @@ Package::Package(Package&&) noexcept = default;
 Package& Package::operator=(Package&&) noexcept = default;
 Package::~Package() = default;
 
-base::Result<Package> Package::open(std::string archive) {
-  auto bytes = std::make_unique<std::string>(std::move(archive));
-  auto reader = ZipReader::open(*bytes);
+base::Result<Package> Package::open(ByteBuffer archive) {
+  auto reader = ZipReader::open(archive.view());
   if (!reader.ok()) return base::Error(reader.error());
-  return Package(std::move(bytes), std::move(reader).value());
+  return Package(std::move(archive), std::move(reader).value());
+}
+
+base::Result<Package> Package::open(std::string_view archive) {
+  ByteBuffer bytes;
+  const std::span<char> out = bytes.resize_for_overwrite(archive.size());
+  std::copy(archive.begin(), archive.end(), out.begin());
+  return open(std::move(bytes));
 }
 
 void Package::reindex() {

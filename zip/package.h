@@ -52,7 +52,9 @@ class Package {
   // An empty package, to be filled with put.
   Package();
   // Takes the archive's bytes and reads its directory (ZipReader::open).
-  static base::Result<Package> open(std::string archive);
+  static base::Result<Package> open(ByteBuffer archive);
+  // As above, for bytes held in a string (they are copied).
+  static base::Result<Package> open(std::string_view archive);
 
   Package(Package&&) noexcept;
   Package& operator=(Package&&) noexcept;
@@ -122,12 +124,12 @@ class Package {
     mutable bool verified = false;  // the source entry was decoded and checked
     mutable ZipReader::Utf8 utf8 = ZipReader::Utf8::kUnchecked;  // of the source entry, once decoded
   };
-  Package(std::unique_ptr<std::string> archive, ZipReader reader);
+  Package(ByteBuffer archive, ZipReader reader);
   void reindex();
   // Decodes and checks a source entry, kept or into `buffer`, as read does.
   base::Result<std::string_view> decode(const Entry& e, std::string& buffer) const;
 
-  std::unique_ptr<std::string> archive_;  // stable address: the reader views it
+  ByteBuffer archive_;  // its bytes stay in place when it moves: the reader views them
   std::optional<ZipReader> reader_;  // none for a package built from nothing
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> index_;

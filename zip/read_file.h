@@ -13,12 +13,17 @@
 #include <string>
 
 #include "base/result.h"
+#include "zip/byte_buffer.h"
 
 namespace zip {
 
 inline constexpr uint64_t kMaxPackageSize = uint64_t{1} << 30;
 
 base::Result<std::string> read_file(const std::filesystem::path& path);
+
+// As read_file, for a package about to be opened: the bytes are written
+// once, by the reads, into storage that is never cleared first.
+base::Result<ByteBuffer> read_archive(const std::filesystem::path& path);
 
 }  // namespace zip
 

@@ -607,3 +607,26 @@ TEST_F(PackageTest, RefusesToCopyDamagedEntries) {
 
 }  // namespace
 }  // namespace zip
+
+namespace {
+
+// A file whose size the system does not tell (as /proc files, or one that
+// grows while read) is read whole into storage that grows keeping what was
+// read; a package file is read as read_file reads it.
+TEST(ReadArchive, ReadsWhatReadFileReadsAlsoWhenTheSizeIsUnknown) {
+  const std::filesystem::path unsized = "/proc/self/cmdline";
+  auto archive = zip::read_archive(unsized);
+  ASSERT_TRUE(archive.ok()) << archive.error();
+  EXPECT_EQ(archive->view(), zip::read_file(unsized).value());
+  EXPECT_FALSE(archive->view().empty());
+
+  zip::ByteBuffer buffer;
+  std::span<char> bytes = buffer.resize_keeping(3, 0);
+  std::copy_n("abc", 3, bytes.begin());
+  EXPECT_EQ(buffer.resize_keeping(100000, 3).subspan(0, 3)[2], 'c');
+  EXPECT_EQ(buffer.resize_keeping(2, 2).size(), 2u);
+  EXPECT_EQ(buffer.view(), "ab");
+  EXPECT_FALSE(zip::read_archive("/nonexistent/package.docx").ok());
+}
+
+}  // namespace

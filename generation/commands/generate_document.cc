@@ -97,7 +97,7 @@ class WorkingFile {
 // document. Only a regular file is read, so a pipe or a device never blocks
 // the generation.
 base::Result<zip::Package> read_template(const fs::path& path) {
-  auto bytes = zip::read_file(path);
+  auto bytes = zip::read_archive(path);
   if (!bytes) return base::Error("Не удалось скопировать шаблон: " + bytes.error());
   auto package = docx::open_template(std::move(bytes).value());
   if (!package) return base::Error(package.error().message);

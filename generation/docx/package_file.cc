@@ -59,7 +59,7 @@ base::Result<void, DocxError> check_xml_parts(const zip::Package& package) {
   return {};
 }
 
-base::Result<zip::Package, DocxError> open_package(std::string bytes) {
+base::Result<zip::Package, DocxError> open_package(zip::ByteBuffer bytes) {
   auto package = zip::Package::open(std::move(bytes));
   if (!package.ok()) return docx_fail("Не удалось прочитать DOCX: ", package.error());
   if (auto st = check_text_parts_size(*package); !st.ok()) return base::Err<DocxError>{st.error()};
@@ -68,13 +68,13 @@ base::Result<zip::Package, DocxError> open_package(std::string bytes) {
 }
 
 base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
+  auto bytes = zip::read_archive(path);
   if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
   return open_package(std::move(bytes).value());
 }
 
-base::Result<zip::Package, DocxError> open_template(std::string bytes) {
-  if (auto st = refuse_ole_file(bytes); !st.ok()) return base::Err<DocxError>{st.error()};
+base::Result<zip::Package, DocxError> open_template(zip::ByteBuffer bytes) {
+  if (auto st = refuse_ole_file(bytes.view()); !st.ok()) return base::Err<DocxError>{st.error()};
   auto package = open_package(std::move(bytes));
   if (!package.ok()) return package;
   if (auto st = check_xml_parts(*package); !st.ok()) return base::Err<DocxError>{st.error()};
@@ -82,7 +82,7 @@ base::Result<zip::Package, DocxError> open_template(std::string bytes) {
 }
 
 base::Result<zip::Package, DocxError> read_template(const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
+  auto bytes = zip::read_archive(path);
   if (!bytes.ok()) return docx_fail("Не удалось открыть " + path.string() + ": ", bytes.error());
   return open_template(std::move(bytes).value());
 }

@@ -56,9 +56,9 @@ bool is_xml_part(std::string_view name);
 // Refuses a package with an XML part that is not well-formed, naming the part.
 base::Result<void, DocxError> check_xml_parts(const zip::Package& package);
 
-base::Result<zip::Package, DocxError> open_package(std::string bytes);
+base::Result<zip::Package, DocxError> open_package(zip::ByteBuffer bytes);
 base::Result<zip::Package, DocxError> read_package(const std::filesystem::path& path);
-base::Result<zip::Package, DocxError> open_template(std::string bytes);
+base::Result<zip::Package, DocxError> open_template(zip::ByteBuffer bytes);
 base::Result<zip::Package, DocxError> read_template(const std::filesystem::path& path);
 
 base::Result<void, DocxError> write_package(const zip::Package& package, const std::filesystem::path& path,

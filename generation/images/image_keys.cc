@@ -42,7 +42,7 @@ base::Result<std::set<std::string>> find_package_image_keys(const zip::Package& 
 }
 
 base::Result<std::set<std::string>> find_image_placeholders(const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
+  auto bytes = zip::read_archive(path);
   if (!bytes.ok()) return base::Error(bytes.error());
   auto package = zip::Package::open(std::move(bytes).value());
   if (!package.ok()) return base::Error(package.error());

@@ -22,7 +22,7 @@ base::Result<std::optional<std::string>> entry_content(const Package& package, s
 }
 
 base::Result<Package> read_package(const std::filesystem::path& path) {
-  auto bytes = zip::read_file(path);
+  auto bytes = zip::read_archive(path);
   if (!bytes.ok()) return base::Error(bytes.error());
   return Package::open(std::move(bytes).value());
 }
