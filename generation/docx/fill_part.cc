@@ -144,11 +144,9 @@ bool ends_name(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' ||
 // is not closed. Reads the paragraph's tag starts once, by a few bytes
 // each; no "<" stands inside a tag of well-formed markup.
 size_t passable_paragraph_end(std::string_view part, size_t start, size_t brace) {
-  const char* data = part.data();
   for (size_t at = start + 1;;) {
-    const void* found = std::memchr(data + at, '<', part.size() - at);
-    if (found == nullptr) return kNone;
-    const size_t lt = static_cast<size_t>(static_cast<const char*>(found) - data);
+    const size_t lt = find_tag_start(part, at);
+    if (lt == std::string_view::npos) return kNone;
     if (brace != kNone && lt > brace) return kNone;
     const std::string_view rest = part.substr(lt + 1, 10);
     base::count_work(lt + 1 - at);

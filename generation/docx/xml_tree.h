@@ -39,6 +39,11 @@ struct XmlTag {
 // reads the text once.
 std::optional<XmlTag> next_tag(std::string_view text, size_t from);
 
+// The offset of the first "<" at or after `from`, or npos. Tags lie close
+// together, so this reads sixteen bytes at a time in place rather than
+// calling a library search for each.
+size_t find_tag_start(std::string_view text, size_t from);
+
 // next_tag in two steps, for a walk that needs most tags' names only.
 // peek_tag reads a start or end tag as far as its name: `end` is where the
 // name ends and `kind` is kStart or kEnd (kStart also for an empty element
