@@ -93,25 +93,34 @@ base::Result<std::string_view> Package::read(size_t index, std::string& buffer) 
   if (e.content) return std::string_view(*e.content);
   if (e.decoded) return e.decoded->view();
   if (!e.source || e.directory) return std::string_view();
-  return decode(e, buffer);
+  return decode(e, buffer, ZipReader::Utf8Check::kNone);
 }
 
 base::Result<Package::Text> Package::read_text(size_t index, std::string& buffer) const {
+  auto holds_brace = [](std::string_view bytes) { return bytes.find('{') != std::string_view::npos; };
   const Entry& e = entries_[index];
-  if (e.content) return Text{*e.content, base::is_valid_utf8(*e.content)};
-  if (!e.source || e.directory) return Text{std::string_view(), true};
+  if (e.content) {
+    const bool brace = holds_brace(*e.content);
+    return Text{*e.content, brace, brace && base::is_valid_utf8(*e.content)};
+  }
+  if (!e.source || e.directory) return Text{std::string_view(), false, false};
   std::string_view bytes;
   if (e.decoded) {
     bytes = e.decoded->view();
   } else {
-    auto decoded = decode(e, buffer);
+    auto decoded = decode(e, buffer, ZipReader::Utf8Check::kWithBrace);
     if (!decoded.ok()) return base::Error(decoded.error());
     bytes = *decoded;
   }
-  return Text{bytes, e.utf8 == ZipReader::Utf8::kValid};
+  const bool brace = holds_brace(bytes);
+  if (brace && e.utf8 == ZipReader::Utf8::kUnchecked) {
+    e.utf8 = base::is_valid_utf8(bytes) ? ZipReader::Utf8::kValid : ZipReader::Utf8::kInvalid;
+  }
+  return Text{bytes, brace, brace && e.utf8 == ZipReader::Utf8::kValid};
 }
 
-base::Result<std::string_view> Package::decode(const Entry& e, std::string& buffer) const {
+base::Result<std::string_view> Package::decode(const Entry& e, std::string& buffer,
+                                               ZipReader::Utf8Check check) const {
   auto data = reader_->open_entry(*e.source);
   if (!data.ok()) return base::Error(data.error());
   const ZipEntry& source = reader_->entries()[*e.source];
@@ -121,7 +130,9 @@ base::Result<std::string_view> Package::decode(const Entry& e, std::string& buff
     // grows as data comes out, then kept as it is.
     if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return base::Error(st.error());
     e.verified = true;
-    e.utf8 = base::is_valid_utf8(buffer) ? ZipReader::Utf8::kValid : ZipReader::Utf8::kInvalid;
+    const bool wanted = check == ZipReader::Utf8Check::kAll ||
+                        (check == ZipReader::Utf8Check::kWithBrace && buffer.find('{') != std::string::npos);
+    if (wanted) e.utf8 = base::is_valid_utf8(buffer) ? ZipReader::Utf8::kValid : ZipReader::Utf8::kInvalid;
     if (!keep) return std::string_view(buffer);
     ByteBuffer kept;
     const std::span<char> out = kept.resize_for_overwrite(buffer.size());
@@ -138,7 +149,7 @@ base::Result<std::string_view> Package::decode(const Entry& e, std::string& buff
     buffer.resize(static_cast<size_t>(source.uncompressed_size));
     out = buffer;
   }
-  auto utf8 = reader_->read_to(*e.source, *data, out, true);
+  auto utf8 = reader_->read_to(*e.source, *data, out, check);
   if (!utf8.ok()) return base::Error(utf8.error());
   e.verified = true;
   e.utf8 = *utf8;
@@ -193,7 +204,9 @@ base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) con
           base::Status st;
           if (sized_up_front(source.method, *data, source.uncompressed_size)) {
             const std::span<char> out = checked.resize_for_overwrite(static_cast<size_t>(source.uncompressed_size));
-            if (auto read = reader_->read_to(*e.source, *data, out, false); !read.ok()) st = base::Error(read.error());
+            if (auto read = reader_->read_to(*e.source, *data, out, ZipReader::Utf8Check::kNone); !read.ok()) {
+              st = base::Error(read.error());
+            }
           } else {
             st = reader_->read_into(*e.source, *data, buffer);
           }

@@ -88,14 +88,17 @@ class Package {
   // the next use of `buffer`. REQUIRES: index < size().
   base::Result<std::string_view> read(size_t index, std::string& buffer) const;
 
-  // An entry's content and whether it is valid UTF-8.
+  // An entry's content, whether it holds a "{", and, when it does, whether
+  // it is valid UTF-8 (`utf8` is false for content without one).
   struct Text {
     std::string_view bytes;
+    bool brace;
     bool utf8;
   };
-  // As read, also telling whether the content is valid UTF-8. A source
-  // entry is checked in the pass that checks its CRC-32, so decoding it and
-  // telling both read it once; content that was put is checked here.
+  // As read, also telling the above. A source entry is checked in the pass
+  // that checks its CRC-32, so decoding it and telling both read it once
+  // (ZipReader::Utf8Check::kWithBrace); content that was put, or that an
+  // earlier read kept, is checked here.
   base::Result<Text> read_text(size_t index, std::string& buffer) const;
 
   // Gives the entry named `name` this content (a file entry), in its place
@@ -126,8 +129,9 @@ class Package {
   };
   Package(ByteBuffer archive, ZipReader reader);
   void reindex();
-  // Decodes and checks a source entry, kept or into `buffer`, as read does.
-  base::Result<std::string_view> decode(const Entry& e, std::string& buffer) const;
+  // Decodes and checks a source entry, kept or into `buffer`, as read does,
+  // checking it to be UTF-8 as `check` asks.
+  base::Result<std::string_view> decode(const Entry& e, std::string& buffer, ZipReader::Utf8Check check) const;
 
   ByteBuffer archive_;  // its bytes stay in place when it moves: the reader views them
   std::optional<ZipReader> reader_;  // none for a package built from nothing

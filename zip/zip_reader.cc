@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "base/utf8.h"
@@ -312,7 +313,7 @@ base::Status ZipReader::read_into(size_t index, std::string_view data, std::stri
 }
 
 base::Result<ZipReader::Utf8> ZipReader::read_to(size_t index, std::string_view data, std::span<char> out,
-                                                 bool check_utf8) const {
+                                                 Utf8Check check) const {
   const ZipEntry& e = entries_[index];
   if (auto st = check_local_header(index, data); !st.ok()) return base::Error(st.error());
   if (auto st = decompress_to(e.method, data, out); !st.ok()) {
@@ -322,15 +323,19 @@ base::Result<ZipReader::Utf8> ZipReader::read_to(size_t index, std::string_view 
   constexpr size_t kStep = size_t{16} << 10;
   const std::string_view text(out.data(), out.size());
   uint32_t crc = 0;
-  size_t utf8_at = check_utf8 ? 0 : std::string_view::npos;
+  bool checking = check == Utf8Check::kAll;
+  size_t utf8_at = 0;  // where the check goes on; npos once it failed
   for (size_t at = 0; at < text.size();) {
     const size_t until = std::min(text.size(), at + kStep);
     crc = libdeflate_crc32(crc, text.data() + at, until - at);
-    if (utf8_at < until) utf8_at = base::check_utf8(text, utf8_at, until);
+    if (!checking && check == Utf8Check::kWithBrace) {
+      checking = std::memchr(text.data() + at, '{', until - at) != nullptr;
+    }
+    if (checking && utf8_at < until) utf8_at = base::check_utf8(text, utf8_at, until);
     at = until;
   }
   if (crc != e.crc32) return base::Error("запись " + quoted(e) + ": неверная контрольная сумма CRC-32");
-  if (!check_utf8) return Utf8::kUnchecked;
+  if (!checking) return Utf8::kUnchecked;
   return utf8_at == std::string_view::npos ? Utf8::kInvalid : Utf8::kValid;
 }
 

@@ -81,14 +81,19 @@ class ZipReader {
 
   // Whether the content was checked to be UTF-8 text, and what was found.
   enum class Utf8 { kUnchecked, kValid, kInvalid };
+  // Which content read_to checks to be UTF-8: none, all, or only content
+  // that holds a "{" (its readers leave any other text as it is, so its
+  // encoding never matters).
+  enum class Utf8Check { kNone, kAll, kWithBrace };
 
   // As read_into, into `out`, which has exactly the declared size and whose
-  // bytes are all written, none cleared first. With `check_utf8` the pass
-  // that computes the CRC-32 also checks whether the content is valid UTF-8,
-  // step by step while each step's bytes are still in the cache, so a text
-  // is read once for both. On failure `out` holds unspecified bytes.
+  // bytes are all written, none cleared first. The pass that computes the
+  // CRC-32 also checks, as `check` asks, whether the content is valid
+  // UTF-8, step by step while each step's bytes are still in the cache, so
+  // a text is read once for both (a "{" found late costs a second read of
+  // the steps before it). On failure `out` holds unspecified bytes.
   // REQUIRES: out.size() == entries()[index].uncompressed_size.
-  base::Result<Utf8> read_to(size_t index, std::string_view data, std::span<char> out, bool check_utf8) const;
+  base::Result<Utf8> read_to(size_t index, std::string_view data, std::span<char> out, Utf8Check check) const;
 
  private:
   // Whether the local header of entry `index` (and its data descriptor,

@@ -536,32 +536,46 @@ TEST_F(PackageTest, RewritesOnlyWhatChanged) {
   EXPECT_EQ(reader->open_entry(0).value(), deflate(kText));  // copied, not compressed again
 }
 
-// Whether a part is UTF-8 is learnt as it is decoded, by every method, and
-// for content put in its place.
-TEST_F(PackageTest, TellsWhetherATextIsUtf8) {
-  const std::string latin1 = "Stra\xDF" "e " + kText;
+// Whether a part holds a "{" and, when it does, whether it is UTF-8 is
+// learnt as it is decoded, by every method, and for content put in its
+// place; a part without a "{" is not checked.
+TEST_F(PackageTest, TellsWhetherATextWithABraceIsUtf8) {
+  const std::string text = kText;  // every line holds a placeholder
+  const std::string latin1 = "Stra\xDF" "e {{ key }}";
+  const std::string latin1_plain = "Stra\xDF" "e";
   auto package = Package::open(raw_zip({entry("deflate.xml", 8, deflate(kLongText), kLongText),
-                                        entry("stored.xml", 0, kText), entry("bzip2.xml", 12, bzip2(kText)),
+                                        entry("stored.xml", 0, text), entry("bzip2.xml", 12, bzip2(text)),
                                         entry("latin1.xml", 8, deflate(latin1), latin1),
-                                        entry("latin1.bin", 12, bzip2(latin1), latin1)}));
+                                        entry("latin1.bin", 12, bzip2(latin1), latin1),
+                                        entry("plain.xml", 8, deflate(latin1_plain), latin1_plain)}));
   ASSERT_TRUE(package.ok()) << package.error();
-  package->put("put.xml", kText);
+  package->put("put.xml", text);
   package->put("put.bin", latin1);
-  const std::pair<const char*, bool> expected[] = {{"deflate.xml", true}, {"stored.xml", true},
-                                                   {"bzip2.xml", true},   {"latin1.xml", false},
-                                                   {"latin1.bin", false}, {"put.xml", true},
-                                                   {"put.bin", false}};
+  struct Expected {
+    const char* name;
+    bool brace;
+    bool utf8;
+  };
+  const Expected expected[] = {{"deflate.xml", true, true}, {"stored.xml", true, true}, {"bzip2.xml", true, true},
+                               {"latin1.xml", true, false}, {"latin1.bin", true, false}, {"plain.xml", false, false},
+                               {"put.xml", true, true},     {"put.bin", true, false}};
   std::string buffer;
-  for (const auto& [name, utf8] : expected) {
-    SCOPED_TRACE(name);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.name);
     // Twice: the second answer comes from what the first read kept.
     for (int round = 0; round < 2; ++round) {
-      auto text = package->read_text(*package->find(name), buffer);
-      ASSERT_TRUE(text.ok()) << text.error();
-      EXPECT_EQ(text->utf8, utf8);
-      EXPECT_EQ(text->bytes, package->read(*package->find(name), buffer).value());
+      auto got = package->read_text(*package->find(e.name), buffer);
+      ASSERT_TRUE(got.ok()) << got.error();
+      EXPECT_EQ(got->brace, e.brace);
+      EXPECT_EQ(got->utf8, e.utf8);
+      EXPECT_EQ(got->bytes, package->read(*package->find(e.name), buffer).value());
     }
   }
+  // A part read first without the check is checked when asked.
+  auto again = Package::open(raw_zip({entry("latin1.xml", 8, deflate(latin1), latin1)}));
+  ASSERT_TRUE(again.ok());
+  ASSERT_TRUE(again->read(0, buffer).ok());
+  EXPECT_FALSE(again->read_text(0, buffer)->utf8);
 }
 
 // An entry copied as it stands is still decoded and checked: a damaged one

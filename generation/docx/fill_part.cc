@@ -474,7 +474,12 @@ std::optional<Edit> fill_element(std::string_view part, const ParagraphPlacehold
   const size_t s = p.starts()[k];
   const size_t e = k + 1 < p.starts().size() ? p.starts()[k + 1] : joined.size();
   const std::string_view old(joined.data() + s, e - s);
+  size_t size = old.size();  // at most: the old text and the values written into it
+  for (size_t j = h; j < hits.size() && hits[j].begin < e; ++j) {
+    if (hits[j].begin >= s) size += hits[j].value.size();
+  }
   std::string text;
+  text.reserve(size);
   size_t cur = s;
   for (size_t j = h; j < hits.size() && hits[j].begin < e; ++j) {
     if (hits[j].begin >= s) {

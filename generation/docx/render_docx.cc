@@ -30,13 +30,13 @@ base::Result<Warnings, DocxError> fill_package(zip::Package& package, const Valu
   for (size_t i = 0; i < package.size(); ++i) {
     if (auto st = package.check(i); !st.ok()) return docx_fail("Ошибка ZIP: ", st.error());
     if (package.is_directory(i) || !is_editable_part(package.name(i))) continue;
-    // Decoding a part tells whether it is UTF-8 in the same pass.
+    // Decoding a part tells in the same pass whether it holds a "{" and,
+    // when it does, whether it is UTF-8. Without a "{" no placeholder can
+    // be formed, not even one whose braces lie in different runs.
     auto text = package.read_text(i, buffer);
     if (!text.ok()) return docx_fail("Ошибка чтения ZIP: ", text.error());
     const std::string_view content = text->bytes;
-    // Without a "{" no placeholder can be formed, not even one whose braces
-    // lie in different runs.
-    if (!text->utf8 || content.find('{') == std::string_view::npos) continue;
+    if (!text->brace || !text->utf8) continue;
     RenderedText filled = fill_part(content, context);
     for (std::string& w : filled.warnings) warnings.push_back(std::move(w));
     if (filled.text != content) package.put(package.name(i), std::move(filled.text));

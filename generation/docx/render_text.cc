@@ -47,12 +47,12 @@ void append_run_text(std::string& out, std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
     if (c != '\n' && c != '\r' && c != '\t' && c != kVerticalTab) continue;
-    out += xml_escape(value.substr(from, i - from));
+    append_xml_escaped(out, value.substr(from, i - from));
     out += c == '\t' ? kRunTab : kRunBreak;
     if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
     from = i + 1;
   }
-  out += xml_escape(value.substr(from));
+  append_xml_escaped(out, value.substr(from));
 }
 
 }  // namespace
@@ -61,11 +61,11 @@ void append_value(std::string& out, std::string_view value, ValueForm form) {
   if (form == ValueForm::kRunText) {
     append_run_text(out, value);
   } else if (value.find(kVerticalTab) == std::string_view::npos) {
-    out += xml_escape(value);
+    append_xml_escaped(out, value);
   } else {
     std::string lines(value);
     std::replace(lines.begin(), lines.end(), kVerticalTab, '\n');
-    out += xml_escape(lines);
+    append_xml_escaped(out, lines);
   }
 }
 

@@ -16,6 +16,11 @@ constexpr bool needs_care(unsigned char u) {
 std::string xml_escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  append_xml_escaped(out, text);
+  return out;
+}
+
+void append_xml_escaped(std::string& out, std::string_view text) {
   size_t plain = 0;  // start of the bytes not yet written, all written as they are
   for (size_t i = 0; i < text.size(); ++i) {
     const auto u = static_cast<unsigned char>(text[i]);
@@ -41,7 +46,6 @@ std::string xml_escape(std::string_view text) {
     plain = i;
   }
   out.append(text, plain, text.size() - plain);
-  return out;
 }
 
 }  // namespace docx

@@ -14,6 +14,8 @@
 namespace docx {
 
 std::string xml_escape(std::string_view text);
+// Appends xml_escape(text) to `out`.
+void append_xml_escaped(std::string& out, std::string_view text);
 
 }  // namespace docx
 
