@@ -36,11 +36,21 @@ Result<size_t, std::error_code> read_file_into(const std::filesystem::path& path
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) {
-      // The file may have grown since fstat (or reports no size, as /proc
-      // files do): keep reading, one byte past the bound at most.
+      // The storage is full. A read of one byte tells whether the file
+      // grew since fstat (or reports no size, as /proc files do); only then
+      // does the storage grow, one byte past the bound at most.
+      char next;
+      const ssize_t n = ::read(fd, &next, 1);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return failure(errno);
+      }
+      if (n == 0) break;
       const uint64_t limit = max_size == std::numeric_limits<uint64_t>::max() ? max_size : max_size + 1;
       if (bytes.size() >= limit) return too_large();
       bytes = storage(static_cast<size_t>(std::min<uint64_t>(bytes.size() * 2 + 4096, limit)), got);
+      bytes[got++] = next;
+      continue;
     }
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {

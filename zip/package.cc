@@ -223,7 +223,8 @@ base::Result<void, Package::WriteError> Package::write_to(ZipWriter& writer) con
       if (auto st = writer.write(*content); !st.ok()) return fail(WriteStep::kWrite, st.error());
       continue;
     }
-    if (auto st = writer.write(e.content ? *e.content : std::string()); !st.ok()) {
+    const std::string_view content = e.content ? std::string_view(*e.content) : std::string_view();
+    if (auto st = writer.write(content); !st.ok()) {
       return fail(WriteStep::kWrite, st.error());
     }
   }
