@@ -135,49 +135,72 @@ size_t first_brace(std::string_view part, size_t from) {
 // Whether byte `c` ends a tag name.
 bool ends_name(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n'; }
 
+// What the tag at a "<" is to a walk that looks only for placeholders and
+// passes over what cannot hold one, told by its first few bytes.
+enum class Passing {
+  kPassable,       // nothing that changes what the walk knows
+  kParagraphEnd,   // "</w:p>"
+  kParagraphMark,  // a paragraph's start tag, or an end tag written otherwise
+  kState,          // a field character or an equation, whose ends the walk
+                   // follows; a comment, CDATA section, declaration or
+                   // processing instruction, which may hide anything
+};
+
+Passing passing_at(std::string_view part, size_t lt) {
+  const std::string_view rest(part.data() + lt + 1, std::min<size_t>(part.size() - lt - 1, 10));
+  if (rest.empty()) return Passing::kState;
+  // Most tags are told apart from these by their second or third byte.
+  switch (rest[0]) {
+    case '/':
+      if (rest.size() >= 5 && rest[1] == 'w' && rest[2] == ':' && rest[3] == 'p') {
+        if (rest[4] == '>') return Passing::kParagraphEnd;
+        if (ends_name(rest[4])) return Passing::kParagraphMark;
+      } else if (rest.starts_with("/m:oMath")) {
+        return Passing::kState;
+      }
+      return Passing::kPassable;
+    case 'w':
+      if (rest.size() >= 4 && rest[1] == ':') {
+        if (rest[2] == 'p' && ends_name(rest[3])) return Passing::kParagraphMark;
+        if (rest[2] == 'f' && rest.starts_with("w:fldChar")) return Passing::kState;
+      }
+      return Passing::kPassable;
+    case 'm':
+      return rest.starts_with("m:oMath") ? Passing::kState : Passing::kPassable;
+    case '!':
+    case '?':
+      return Passing::kState;
+    default:
+      return Passing::kPassable;
+  }
+}
+
 // Where the paragraph whose start tag begins at `start` ends (just past its
 // "</w:p>") when a walk that looks only for placeholders may pass over it:
 // it holds no "{" (`brace` is the first "{" at or after `start`, or kNone),
-// and nothing in it can change what the walk knows of the rest of the part:
-// no paragraph, field character or equation, no comment, CDATA section,
-// declaration or processing instruction. kNone when it must be walked, or
-// is not closed. Reads the paragraph's tag starts once, by a few bytes
-// each; no "<" stands inside a tag of well-formed markup.
+// and nothing in it can change what the walk knows of the rest of the part
+// (every tag in it is kPassable). kNone when it must be walked, or is not
+// closed. Reads the paragraph's tag starts once, by a few bytes each; no
+// "<" stands inside a tag of well-formed markup.
 size_t passable_paragraph_end(std::string_view part, size_t start, size_t brace) {
-  for (size_t at = start + 1;;) {
-    const size_t lt = find_tag_start(part, at);
-    if (lt == std::string_view::npos) return kNone;
-    if (brace != kNone && lt > brace) return kNone;
-    const std::string_view rest = part.substr(lt + 1, 10);
-    base::count_work(lt + 1 - at);
-    at = lt + 1;
-    if (rest.empty()) return kNone;
-    // Most tags are told apart from these by their second or third byte.
-    switch (rest[0]) {
-      case '/':
-        if (rest.size() >= 5 && rest[1] == 'w' && rest[2] == ':' && rest[3] == 'p') {
-          if (rest[4] == '>') return lt + 6;
-          if (ends_name(rest[4])) return kNone;
-        } else if (rest.starts_with("/m:oMath")) {
-          return kNone;
-        }
-        break;
-      case 'w':
-        if (rest.size() >= 4 && rest[1] == ':' &&
-            ((rest[2] == 'p' && ends_name(rest[3])) || (rest[2] == 'f' && rest.starts_with("w:fldChar")))) {
-          return kNone;
-        }
-        break;
-      case 'm':
-        if (rest.starts_with("m:oMath")) return kNone;
-        break;
-      case '!':
-      case '?':
-        return kNone;
-      default:
-        break;
-    }
-  }
+  Passing passing = Passing::kPassable;
+  const size_t lt = find_tag_start_if(part, start + 1, [&](size_t at) {
+    passing = brace != kNone && at > brace ? Passing::kState : passing_at(part, at);
+    return passing != Passing::kPassable;
+  });
+  return lt != std::string_view::npos && passing == Passing::kParagraphEnd ? lt + 6 : kNone;
+}
+
+// The "<" of the first tag at or after `from` that a walk outside every
+// paragraph, looking only for placeholders, must read: a paragraph's start
+// tag, or one of kState. What lies between holds no text that is filled
+// (text outside paragraphs never is) and changes nothing the walk knows.
+// npos when there is none.
+size_t next_tag_outside_paragraphs(std::string_view part, size_t from) {
+  return find_tag_start_if(part, from, [part](size_t at) {
+    const Passing passing = passing_at(part, at);
+    return passing == Passing::kState || (passing == Passing::kParagraphMark && part[at + 1] != '/');
+  });
 }
 
 // One forward walk over the tags of `part` (peek_tag, so each tag is read
@@ -185,10 +208,12 @@ size_t passable_paragraph_end(std::string_view part, size_t start, size_t brace)
 // closed can only enclose others (an end tag closes the innermost open one),
 // so it is left out without changing who holds whom. Fields nest: a text
 // belongs to an instruction while any field around it has not reached its
-// "separate" character. With `pass_braceless`, a paragraph outside every
-// other that holds no "{" is passed over when it can be
-// (passable_paragraph_end): it holds no placeholder, and whoever fills
-// placeholders needs nothing of it.
+// "separate" character. With `pass_braceless` the walk reads only what
+// filling needs: outside paragraphs only the tags that open one or change
+// what the walk knows (next_tag_outside_paragraphs), and a paragraph
+// outside every other that holds no "{" is passed over when it can be
+// (passable_paragraph_end); texts outside paragraphs and in paragraphs
+// passed over are not taken.
 Markup scan_markup(std::string_view part, bool pass_braceless) {
   struct Opened {
     size_t begin;
@@ -210,7 +235,14 @@ Markup scan_markup(std::string_view part, bool pass_braceless) {
   // The first "{" at or after the last paragraph start looked at, or kNone.
   size_t brace = first_brace(part, 0);
   size_t pos = 0;
-  while (std::optional<XmlTag> tag = peek_tag(part, pos)) {
+  while (true) {
+    if (pass_braceless && open.empty()) {
+      pos = next_tag_outside_paragraphs(part, pos);
+      if (pos == std::string_view::npos) break;
+      text_open = kNone;  // no text is taken outside paragraphs
+    }
+    std::optional<XmlTag> tag = peek_tag(part, pos);
+    if (!tag) break;
     const Role role = tag->kind == TagKind::kOther ? Role::kNone : role_of(tag->name);
     // Most tags matter by their names alone and are passed over from
     // there; the rest are read on to their ends: a paragraph's end tag, and

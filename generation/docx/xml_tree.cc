@@ -94,25 +94,6 @@ size_t skip_to(std::string_view text, size_t from, std::string_view terminator) 
 
 }  // namespace
 
-size_t find_tag_start(std::string_view text, size_t from) {
-  const char* data = text.data();
-  const size_t size = text.size();
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<');
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)); hits != 0) {
-      return i + static_cast<size_t>(__builtin_ctz(hits));
-    }
-  }
-#endif
-  for (; i < size; ++i) {
-    if (data[i] == '<') return i;
-  }
-  return npos;
-}
-
 std::optional<XmlTag> peek_tag(std::string_view text, size_t from) {
   // In markup the next tag mostly starts right where the last one ended.
   const size_t pos = from < text.size() && text[from] == '<' ? from : find_tag_start(text, from);

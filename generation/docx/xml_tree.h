@@ -16,6 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/work_count.h"
+
 namespace docx {
 
 // One tag found by next_tag.
@@ -39,10 +45,43 @@ struct XmlTag {
 // reads the text once.
 std::optional<XmlTag> next_tag(std::string_view text, size_t from);
 
-// The offset of the first "<" at or after `from`, or npos. Tags lie close
-// together, so this reads sixteen bytes at a time in place rather than
-// calling a library search for each.
-size_t find_tag_start(std::string_view text, size_t from);
+// Calls visit(offset) for each "<" at or after `from`, in order, until it
+// returns true, and returns that offset; npos when none did. Tags lie close
+// together, so this reads sixteen bytes at a time in place and hands over
+// every "<" of them, rather than calling a library search for each.
+template <class Visit>
+size_t find_tag_start_if(std::string_view text, size_t from, Visit visit) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  for (; i + 16 <= size; i += 16) {
+    unsigned starts = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), lt)));
+    for (; starts != 0; starts &= starts - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(starts));
+      if (visit(at)) {
+        base::count_work(at + 1 - from);
+        return at;
+      }
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '<' && visit(i)) {
+      base::count_work(i + 1 - from);
+      return i;
+    }
+  }
+  base::count_work(size - from);
+  return std::string_view::npos;
+}
+
+// The offset of the first "<" at or after `from`, or npos.
+inline size_t find_tag_start(std::string_view text, size_t from) {
+  return find_tag_start_if(text, from, [](size_t) { return true; });
+}
 
 // next_tag in two steps, for a walk that needs most tags' names only.
 // peek_tag reads a start or end tag as far as its name: `end` is where the
