@@ -60,8 +60,6 @@ const BUSY_BUTTONS = [
 
 // Timers of the screens.
 let computeTimer = null;
-let filenameHintTimer = null;
-let valueCheckTimer = null;
 let fieldSaveTimer = null;
 let classSaveTimer = null;
 let addinPollTimer = null;
@@ -767,13 +765,20 @@ async function compute(manual) {
   }
 }
 
-function scheduleFilenameHint() {
-  clearTimeout(filenameHintTimer);
-  filenameHintTimer = setTimeout(() => {
-    filenameHintTimer = null;
-    updateFilenameHint();
-  }, 180);
+// `work`, run once calls to the returned function have paused for `ms`.
+function debounced(work, ms) {
+  let timer = null;
+  return () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      timer = null;
+      work();
+    }, ms);
+  };
 }
+
+// The file-name hint and the value marks follow typing once it pauses.
+const scheduleFilenameHint = debounced(() => updateFilenameHint(), 180);
 
 async function updateFilenameHint() {
   const hint = $('filenameHint');
@@ -795,13 +800,7 @@ async function updateFilenameHint() {
 // document's warnings always agree.
 let valueCheckRun = 0;
 
-function scheduleValueCheck() {
-  clearTimeout(valueCheckTimer);
-  valueCheckTimer = setTimeout(() => {
-    valueCheckTimer = null;
-    checkValues();
-  }, 180);
-}
+const scheduleValueCheck = debounced(() => checkValues(), 180);
 
 async function checkValues() {
   const run = ++valueCheckRun;
