@@ -105,14 +105,16 @@ base::Result<Package::Text> Package::read_text(size_t index, std::string& buffer
   }
   if (!e.source || e.directory) return Text{std::string_view(), false, false};
   std::string_view bytes;
+  bool brace;
   if (e.decoded) {
     bytes = e.decoded->view();
+    brace = holds_brace(bytes);
   } else {
     auto decoded = decode(e, buffer, ZipReader::Utf8Check::kWithBrace);
     if (!decoded.ok()) return base::Error(decoded.error());
     bytes = *decoded;
+    brace = e.utf8 != ZipReader::Utf8::kUnchecked;  // decoding checked exactly the content with a "{"
   }
-  const bool brace = holds_brace(bytes);
   if (brace && e.utf8 == ZipReader::Utf8::kUnchecked) {
     e.utf8 = base::is_valid_utf8(bytes) ? ZipReader::Utf8::kValid : ZipReader::Utf8::kInvalid;
   }
@@ -130,9 +132,10 @@ base::Result<std::string_view> Package::decode(const Entry& e, std::string& buff
     // grows as data comes out, then kept as it is.
     if (auto st = reader_->read_into(*e.source, *data, buffer); !st.ok()) return base::Error(st.error());
     e.verified = true;
-    const bool wanted = check == ZipReader::Utf8Check::kAll ||
-                        (check == ZipReader::Utf8Check::kWithBrace && buffer.find('{') != std::string::npos);
-    if (wanted) e.utf8 = base::is_valid_utf8(buffer) ? ZipReader::Utf8::kValid : ZipReader::Utf8::kInvalid;
+    e.utf8 = ZipReader::Utf8::kUnchecked;
+    if (check == ZipReader::Utf8Check::kWithBrace && buffer.find('{') != std::string::npos) {
+      e.utf8 = base::is_valid_utf8(buffer) ? ZipReader::Utf8::kValid : ZipReader::Utf8::kInvalid;
+    }
     if (!keep) return std::string_view(buffer);
     ByteBuffer kept;
     const std::span<char> out = kept.resize_for_overwrite(buffer.size());

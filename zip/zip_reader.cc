@@ -323,8 +323,8 @@ base::Result<ZipReader::Utf8> ZipReader::read_to(size_t index, std::string_view 
   constexpr size_t kStep = size_t{16} << 10;
   const std::string_view text(out.data(), out.size());
   uint32_t crc = 0;
-  bool checking = check == Utf8Check::kAll;
-  size_t utf8_at = 0;  // where the check goes on; npos once it failed
+  bool checking = false;  // a "{" was found: the content is checked from its start
+  size_t utf8_at = 0;     // where the check goes on; npos once it failed
   for (size_t at = 0; at < text.size();) {
     const size_t until = std::min(text.size(), at + kStep);
     crc = libdeflate_crc32(crc, text.data() + at, until - at);

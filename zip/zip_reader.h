@@ -81,10 +81,10 @@ class ZipReader {
 
   // Whether the content was checked to be UTF-8 text, and what was found.
   enum class Utf8 { kUnchecked, kValid, kInvalid };
-  // Which content read_to checks to be UTF-8: none, all, or only content
-  // that holds a "{" (its readers leave any other text as it is, so its
-  // encoding never matters).
-  enum class Utf8Check { kNone, kAll, kWithBrace };
+  // Which content read_to checks to be UTF-8: none, or only content that
+  // holds a "{" (its readers leave any other text as it is, so its encoding
+  // never matters).
+  enum class Utf8Check { kNone, kWithBrace };
 
   // As read_into, into `out`, which has exactly the declared size and whose
   // bytes are all written, none cleared first. The pass that computes the

@@ -4,9 +4,11 @@
 // Used where a part must be changed element by element and stay
 // well-formed. Comments, processing instructions, CDATA sections and the
 // document type declaration are skipped; attribute values may hold ">" in
-// quotes. next_tag is the one way a forward walk over markup reads its tags,
-// here and in the filler. The index refers into the text it was built from: REQUIRES: the
-// text outlives it. Thread-compatible.
+// quotes. next_tag (whole, or in its two steps peek_tag and finish_tag) is
+// the one way a forward walk over markup reads its tags, here and in the
+// filler; find_tag_start_if finds where tags start. The index refers into
+// the text it was built from: REQUIRES: the text outlives it.
+// Thread-compatible.
 // Errors: a text that is not a balanced sequence of elements yields nothing.
 #ifndef BLANKO_GENERATION_DOCX_XML_TREE_H_
 #define BLANKO_GENERATION_DOCX_XML_TREE_H_
