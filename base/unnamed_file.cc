@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "base/replace_file.h"
+
 namespace base {
 namespace {
 
@@ -41,7 +43,11 @@ Result<UnnamedFile, std::error_code> UnnamedFile::create(const std::filesystem::
 }
 
 UnnamedFile::UnnamedFile(UnnamedFile&& other) noexcept
-    : fd_(other.fd_), unnamed_(other.unnamed_), target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
+    : fd_(other.fd_),
+      unnamed_(other.unnamed_),
+      synced_(other.synced_),
+      target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)) {
   other.fd_ = -1;
   other.temp_.clear();
 }
@@ -51,6 +57,7 @@ UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
     discard();
     fd_ = other.fd_;
     unnamed_ = other.unnamed_;
+    synced_ = other.synced_;
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
     other.fd_ = -1;
@@ -68,51 +75,65 @@ void UnnamedFile::discard() {
   temp_.clear();
 }
 
+Err<std::error_code> UnnamedFile::drop(int err) {
+  discard();
+  return failure(err);
+}
+
+void UnnamedFile::placed() {
+  temp_.clear();
+  ::close(fd_);
+  fd_ = -1;
+}
+
+Result<void, std::error_code> UnnamedFile::flush() {
+  if (synced_) return {};
+  if (::fsync(fd_) != 0) return drop(errno);
+  synced_ = true;
+  return {};
+}
+
 Result<void, std::error_code> UnnamedFile::commit() {
   struct stat old_file;
   bool replacing = ::stat(target_.c_str(), &old_file) == 0;
   if (replacing) ::fchmod(fd_, old_file.st_mode & 07777);
-  if (::fsync(fd_) != 0) {
-    const int err = errno;
-    discard();
-    return failure(err);
-  }
+  if (auto st = flush(); !st.ok()) return st;
   if (unnamed_ && !replacing) {
     if (::linkat(AT_FDCWD, proc_path(fd_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      ::close(fd_);
-      fd_ = -1;
+      placed();
       return {};
     }
-    if (errno != EEXIST) {
-      const int err = errno;
-      discard();
-      return failure(err);
-    }
+    if (errno != EEXIST) return drop(errno);
     // A file took the name meanwhile: it is replaced as any other.
   }
   if (unnamed_) {
     // A link cannot replace a file, a rename can: the file gets `temp` first.
-    if (::unlink(temp_.c_str()) != 0 && errno != ENOENT) {
-      const int err = errno;
-      discard();
-      return failure(err);
-    }
+    if (::unlink(temp_.c_str()) != 0 && errno != ENOENT) return drop(errno);
     if (::linkat(AT_FDCWD, proc_path(fd_).c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      const int err = errno;
-      discard();
-      return failure(err);
+      return drop(errno);
     }
     unnamed_ = false;  // from here on `temp` is removed after a failure
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    const int err = errno;
-    discard();
-    return failure(err);
-  }
-  temp_.clear();
-  ::close(fd_);
-  fd_ = -1;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return drop(errno);
+  placed();
   return {};
+}
+
+Result<bool, std::error_code> UnnamedFile::commit_new(const std::filesystem::path& name) {
+  if (auto st = flush(); !st.ok()) return Err<std::error_code>{st.error()};
+  if (unnamed_) {
+    // A link never replaces anything.
+    if (::linkat(AT_FDCWD, proc_path(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      placed();
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    return drop(errno);
+  }
+  auto moved = move_to_new_name(name, temp_);
+  if (!moved.ok()) return drop(moved.error().value());
+  if (*moved) placed();
+  return *moved;
 }
 
 }  // namespace base

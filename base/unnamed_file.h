@@ -10,7 +10,8 @@
 // one, or the new one complete.
 //
 // commit flushes the content to disk, gives the file the target's name and
-// closes it. A file that replaces another takes that file's permissions
+// closes it; commit_new does the same under a name that nothing has yet,
+// never replacing anything. A file that replaces another takes that file's permissions
 // (and goes in through `temp`, renamed over it); a new one has `mode` less
 // the process's umask. An UnnamedFile destroyed without a commit, or whose
 // commit failed, is gone: its data is dropped, `temp` removed.
@@ -53,14 +54,26 @@ class UnnamedFile {
 
   // REQUIRES: not yet committed.
   Result<void, std::error_code> commit();
+  // As commit, but under `name` (in the target's folder) and only when
+  // nothing has that name: false, with the file kept for another name,
+  // when something has; an existing file is never replaced, also when it
+  // appears between a check and the move. REQUIRES: not yet committed.
+  Result<bool, std::error_code> commit_new(const std::filesystem::path& name);
 
  private:
   UnnamedFile(int fd, bool unnamed, std::filesystem::path target, std::filesystem::path temp)
       : fd_(fd), unnamed_(unnamed), target_(std::move(target)), temp_(std::move(temp)) {}
   void discard();
+  // Discards the file and returns the error `err`.
+  Err<std::error_code> drop(int err);
+  // Flushes the content to disk, once.
+  Result<void, std::error_code> flush();
+  // Closes the file once it has its name.
+  void placed();
 
   int fd_ = -1;
   bool unnamed_ = false;
+  bool synced_ = false;
   std::filesystem::path target_;
   std::filesystem::path temp_;
 };

@@ -83,6 +83,33 @@ TEST_F(UnnamedFile, ReplacesAFileKeepingItsPermissions) {
   }
 }
 
+// A new name is taken only when free: the file waits for another, and
+// what had the name stays as it was.
+TEST_F(UnnamedFile, CommitsUnderANewNameWithoutReplacingAnything) {
+  for (const Naming naming : {Naming::kUnnamedWhereSupported, Naming::kTemporaryName}) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    {
+      std::FILE* taken = std::fopen((dir_ / "a.docx").c_str(), "w");
+      ASSERT_NE(taken, nullptr);
+      std::fputs("old", taken);
+      std::fclose(taken);
+    }
+    auto file = base::UnnamedFile::create(dir_ / "a.docx", dir_ / ".work", 0644, naming);
+    ASSERT_TRUE(file.ok());
+    write_all(file->fd(), "new");
+    auto first = file->commit_new(dir_ / "a.docx");
+    ASSERT_TRUE(first.ok());
+    EXPECT_FALSE(*first);
+    auto second = file->commit_new(dir_ / "a (2).docx");
+    ASSERT_TRUE(second.ok());
+    EXPECT_TRUE(*second);
+    EXPECT_EQ(*base::read_file(dir_ / "a.docx"), "old");
+    EXPECT_EQ(*base::read_file(dir_ / "a (2).docx"), "new");
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"a (2).docx", "a.docx"}));
+  }
+}
+
 TEST_F(UnnamedFile, AFileNeverCommittedLeavesNothingAndAStaleTemporaryGoes) {
   for (const Naming naming : {Naming::kUnnamedWhereSupported, Naming::kTemporaryName}) {
     {

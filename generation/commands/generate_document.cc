@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/keep_freed_memory.h"
-#include "base/replace_file.h"
 #include "base/system_error_text.h"
 #include "base/trim.h"
+#include "base/unnamed_file.h"
 #include "base/utf8.h"
 #include "core/catalogue/classes.h"
 #include "core/catalogue/connection.h"
@@ -74,23 +74,6 @@ std::string missing_required(const std::vector<models::FieldInfo>& fields,
   }
   return names.empty() ? names : "Заполните обязательные поля: " + names + ".";
 }
-
-// Deletes the working file when the generation ends, however it ends.
-class WorkingFile {
- public:
-  explicit WorkingFile(const fs::path& folder) : path_(docx::working_file_path(folder, docx::kWorkPrefix)) {}
-  ~WorkingFile() {
-    std::error_code ignored;
-    fs::remove(path_, ignored);
-  }
-  WorkingFile(const WorkingFile&) = delete;
-  WorkingFile& operator=(const WorkingFile&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // The template read once into memory and checked: a Word document or
 // template whose XML parts are all well-formed; a Word template is made a
@@ -165,20 +148,21 @@ base::Result<models::GenerateResult> generate_document(int64_t class_id,
   std::sort(warnings.begin(), warnings.end());
   warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
 
-  WorkingFile work(folder);
-  const fs::path planned = folder / name.name;
-  if (auto written = docx::write_package(*package, work.path(), "Не удалось создать " + planned.string() + ": ");
-      !written) {
+  // The document is written without a name (or under a working name where
+  // the file system cannot) and put under its own once complete and on
+  // disk, without replacing anything there: a name taken since it was
+  // chosen gets a fresh suffix.
+  fs::path output = folder / name.name;
+  const std::string create_lead_in = "Не удалось создать " + output.string() + ": ";
+  auto file = base::UnnamedFile::create(output, docx::working_file_path(folder, docx::kWorkPrefix));
+  if (!file) return base::Error(create_lead_in + base::system_error_text(file.error()));
+  if (auto written = docx::write_package(*package, file->fd(), create_lead_in); !written) {
     return base::Error(written.error().message);
   }
-
-  // Put the document under its name without replacing anything there: a
-  // name taken since it was chosen gets a fresh suffix.
-  fs::path output = folder / name.name;
   for (int attempt = 0;; ++attempt) {
-    auto moved = base::move_to_new_name(output, work.path());
-    if (!moved) return base::Error("Не удалось создать " + output.string() + ": " + base::system_error_text(moved.error()));
-    if (*moved) break;
+    auto placed = file->commit_new(output);
+    if (!placed) return base::Error("Не удалось создать " + output.string() + ": " + base::system_error_text(placed.error()));
+    if (*placed) break;
     if (attempt == kNameAttempts) {
       return base::Error("Не удалось создать " + output.string() + ": " + base::system_error_text(EEXIST));
     }

@@ -191,7 +191,7 @@ base::Result<std::vector<std::string>, DocxError> convert_package_controls(zip::
     if (package.is_directory(i) || !name.starts_with("word/") || !name.ends_with(".xml")) continue;
     auto content = package.read(i, buffer);
     if (!content.ok()) return docx_fail("Ошибка чтения ZIP: ", content.error());
-    if (!part_contains(*content, "w:sdt") || !is_utf8_part(*content)) continue;
+    if (!part_contains(*content, "w:sdt") || !base::is_valid_utf8(*content)) continue;
     ConvertedPart converted = convert_part_controls(*content);
     if (converted.keys.empty()) continue;
     keys.insert(keys.end(), converted.keys.begin(), converted.keys.end());

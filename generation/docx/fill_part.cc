@@ -132,9 +132,6 @@ size_t first_brace(std::string_view part, size_t from) {
   return found == nullptr ? kNone : static_cast<size_t>(static_cast<const char*>(found) - part.data());
 }
 
-// Whether byte `c` ends a tag name.
-bool ends_name(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n'; }
-
 // What the tag at a "<" is to a walk that looks only for placeholders and
 // passes over what cannot hold one, told by its first few bytes.
 enum class Passing {
@@ -154,14 +151,14 @@ Passing passing_at(std::string_view part, size_t lt) {
     case '/':
       if (rest.size() >= 5 && rest[1] == 'w' && rest[2] == ':' && rest[3] == 'p') {
         if (rest[4] == '>') return Passing::kParagraphEnd;
-        if (ends_name(rest[4])) return Passing::kParagraphMark;
+        if (is_name_end(rest[4])) return Passing::kParagraphMark;
       } else if (rest.starts_with("/m:oMath")) {
         return Passing::kState;
       }
       return Passing::kPassable;
     case 'w':
       if (rest.size() >= 4 && rest[1] == ':') {
-        if (rest[2] == 'p' && ends_name(rest[3])) return Passing::kParagraphMark;
+        if (rest[2] == 'p' && is_name_end(rest[3])) return Passing::kParagraphMark;
         if (rest[2] == 'f' && rest.starts_with("w:fldChar")) return Passing::kState;
       }
       return Passing::kPassable;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "base/utf8.h"
 #include "generation/docx/word_document.h"
 #include "generation/docx/xml_check.h"
 #include "zip/read_file.h"
@@ -15,8 +14,6 @@ namespace docx {
 bool part_contains(std::string_view text, std::string_view needle) {
   return ::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
 }
-
-bool is_utf8_part(std::string_view text) { return base::is_valid_utf8(text); }
 
 bool is_text_part(std::string_view name) { return name.starts_with("word/") && name.ends_with(".xml"); }
 

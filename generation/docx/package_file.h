@@ -68,9 +68,6 @@ base::Result<void, DocxError> write_package(const zip::Package& package, int fd,
 // Whether `text` holds `needle`; fast on parts of any size.
 bool part_contains(std::string_view text, std::string_view needle);
 
-// Whether `text` is valid UTF-8, with runs of ASCII checked eight bytes at a
-// time, so a large part costs little.
-bool is_utf8_part(std::string_view text);
 
 // The DocxError "lead-in + detail".
 inline base::Err<DocxError> docx_fail(std::string lead_in, const std::string& detail) {

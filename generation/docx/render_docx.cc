@@ -1,14 +1,8 @@
 #include "generation/docx/render_docx.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
-
 #include "base/keep_freed_memory.h"
 #include "base/system_error_text.h"
 #include "base/unnamed_file.h"
-#include "base/utf8.h"
 #include "generation/docx/fill_part.h"
 #include "generation/docx/package_file.h"
 #include "generation/docx/temp_package.h"

@@ -502,7 +502,7 @@ std::optional<std::string> xml_syntax_error(std::string_view text) {
     if (!utf8) return "данные не в кодировке UTF-16, объявленной меткой порядка байтов";
     return Checker(*utf8).run();
   }
-  if (!is_utf8_part(text)) return "данные не в кодировке UTF-8";
+  if (!base::is_valid_utf8(text)) return "данные не в кодировке UTF-8";
   return Checker(text).run();
 }
 

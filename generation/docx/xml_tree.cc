@@ -22,8 +22,6 @@ constexpr auto kNameEnd = [] {
   return table;
 }();
 
-bool is_name_end(char c) { return kNameEnd[static_cast<unsigned char>(c)]; }
-
 // Where the name that starts at `from` ends: at white space, "/" or ">", or
 // at the end of the text (kNameEnd). Names are short: the first sixteen
 // bytes at once.
@@ -93,6 +91,8 @@ size_t skip_to(std::string_view text, size_t from, std::string_view terminator) 
 }
 
 }  // namespace
+
+bool is_name_end(char c) { return kNameEnd[static_cast<unsigned char>(c)]; }
 
 std::optional<XmlTag> peek_tag(std::string_view text, size_t from) {
   // In markup the next tag mostly starts right where the last one ended.

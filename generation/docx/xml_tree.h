@@ -47,6 +47,10 @@ struct XmlTag {
 // reads the text once.
 std::optional<XmlTag> next_tag(std::string_view text, size_t from);
 
+// Whether byte `c` ends a tag's name: white space (and the control bytes
+// below it, which no name holds), "/" or ">".
+bool is_name_end(char c);
+
 // Calls visit(offset) for each "<" at or after `from`, in order, until it
 // returns true, and returns that offset; npos when none did. Tags lie close
 // together, so this reads sixteen bytes at a time in place and hands over

@@ -135,7 +135,7 @@ base::Result<Placed> place_pictures(Package& package, const std::vector<models::
   RelsTargets targets;
   std::vector<Placeholder> placeholders;
   if (docx::part_contains(*document_bytes, "<wp:docPr") &&
-      (names_picture_key(*document_bytes) || !docx::is_utf8_part(*document_bytes))) {
+      (names_picture_key(*document_bytes) || !base::is_valid_utf8(*document_bytes))) {
     document = base::valid_utf8(*document_bytes);
     if (names_picture_key(document)) {
       auto rels_bytes = entry_content(package, kDocumentRels);

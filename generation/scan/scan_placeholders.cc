@@ -41,7 +41,7 @@ base::Result<std::set<std::string>, DocxError> scan_package(const zip::Package& 
     if (package.is_directory(i) || !name.starts_with("word/") || !name.ends_with(".xml")) continue;
     auto content = package.read(i, buffer);
     if (!content.ok()) return fail("Ошибка чтения XML: ", content.error());
-    if (!is_utf8_part(*content)) return fail("Ошибка чтения XML: ", "данные не в кодировке UTF-8");
+    if (!base::is_valid_utf8(*content)) return fail("Ошибка чтения XML: ", "данные не в кодировке UTF-8");
     // Without a "{" no placeholder can be formed.
     if (content->find('{') == std::string_view::npos) continue;
     for (std::string& key : part_keys(*content)) keys.insert(std::move(key));
